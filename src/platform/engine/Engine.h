@@ -1,0 +1,129 @@
+#pragma once
+// The engine: owns the world of objects, the clocks, the registry of component types, the
+// scheduler, the scenes and the services that backends provide, and runs the frame:
+//
+//   pending scene load; input and UI (subsystems); fixed steps (fixedUpdate, then the
+//   subsystems' fixed step: physics and its callbacks); starts; update; due calls by name
+//   and routines; late update; sync (animation, audio); render; end of frame (destruction,
+//   background-load activation).
+//
+// There is no global engine: two engines can live side by side in one test.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/EventStream.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Subsystem.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+
+namespace platform {
+
+struct EngineConfig {
+  std::string assetDirectory;  // holds scenes/ and prefabs/
+  double fps = 60;             // frame rate of the virtual clock
+  bool virtualClock = true;
+  uint32_t seed = 1;
+  bool echoLog = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineConfig& config() const { return config_; }
+  TypeRegistry& types() { return types_; }
+  World& world() { return *world_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Log& log() { return log_; }
+  EventStream& events() { return events_; }
+  Random& random() { return random_; }
+  PrefabLibrary& prefabs() { return *prefabs_; }
+  SceneManager& scenes() { return *scenes_; }
+  Clock& clock() { return *clock_; }
+  VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
+
+  // Services offered by backends and the game, found by type. Not owned.
+  template <class S>
+  void provide(S* service) {
+    services_[typeid(S)] = service;
+  }
+  template <class S>
+  S* service() const {
+    auto it = services_.find(typeid(S));
+    return it == services_.end() ? nullptr : std::any_cast<S*>(it->second);
+  }
+  void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+  void removeSubsystem(Subsystem* s);
+
+  // Runs one frame; the real time it covers comes from the clock.
+  void frame();
+  void runFrames(int n);
+  // Frames until `seconds` of real (unscaled) time have passed.
+  void runSeconds(double seconds);
+
+  // Objects.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr) {
+    return world_->createObject(std::move(name), parent);
+  }
+  GameObject* instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  void destroy(GameObject* object, float delay = 0) {
+    if (object) world_->destroy(*object, delay);
+  }
+  void destroy(Component* component, float delay = 0) {
+    if (component) world_->destroy(*component, delay);
+  }
+
+  // Messages by operation name: every component of the object with that operation is called.
+  // Returns whether any answered.
+  bool sendMessage(GameObject& target, const std::string& operation, const nlohmann::json& arg = nullptr);
+
+  // Scenes.
+  void unloadScene();
+  void sceneStarted(int index) { startedScene_ = index; }
+
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  void advanceTime();
+  void fixedSteps();
+
+  EngineConfig config_;
+  Time time_;
+  Log log_;
+  EventStream events_{time_};
+  Random random_;
+  TypeRegistry types_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<PrefabLibrary> prefabs_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::map<std::type_index, std::any> services_;
+  std::vector<Subsystem*> subsystems_;
+  double fixedAccumulator_ = 0;
+  int startedScene_ = -1;
+  bool quitRequested_ = false;
+};
+
+}  // namespace platform

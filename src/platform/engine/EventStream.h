@@ -1,0 +1,33 @@
+#pragma once
+// The event stream: what happened, as JSON objects with "type", "time" and "realtime"
+// (scene started, message sent, call by name run, sound started, setting written, ...).
+// Sinks receive every event; tests keep them in memory, the driver writes JSON lines.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+struct Time;
+
+class EventStream {
+ public:
+  explicit EventStream(const Time& time) : time_(time) {}
+  void emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
+  void addSink(std::function<void(const nlohmann::json&)> sink) { sinks_.push_back(std::move(sink)); }
+  // Keeps events in memory (tests).
+  void record(bool on) { recording_ = on; }
+  const std::vector<nlohmann::json>& recorded() const { return recorded_; }
+  std::vector<nlohmann::json> ofType(const std::string& type) const;
+  void clearRecorded() { recorded_.clear(); }
+
+ private:
+  const Time& time_;
+  bool recording_ = false;
+  std::vector<nlohmann::json> recorded_;
+  std::vector<std::function<void(const nlohmann::json&)>> sinks_;
+};
+
+}  // namespace platform

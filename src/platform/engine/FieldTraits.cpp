@@ -1,0 +1,105 @@
+#include "platform/engine/FieldTraits.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/engine/GameObject.h"
+
+namespace platform {
+
+std::string referencePath(const GameObject* object) { return object ? object->path() : std::string(); }
+
+Component* componentOfType(GameObject& object, const std::type_info& type) {
+  for (auto& c : object.components())
+    if (!c->destroyed() && typeid(*c) == type) return c.get();
+  return nullptr;
+}
+
+namespace detail {
+
+std::string typeNameOf(const json& j) {
+  if (j.is_null()) return "null";
+  if (j.is_boolean()) return "a bool";
+  if (j.is_number_integer()) return "an integer " + j.dump();
+  if (j.is_number()) return "a number " + j.dump();
+  if (j.is_string()) return "a string " + j.dump();
+  if (j.is_array()) return "a list";
+  return "an object";
+}
+
+json floatJson(float f) {
+  // Shortest text that reads back as the same float, so 0.1f prints as 0.1.
+  if (!std::isfinite(f)) return nullptr;
+  char buf[32];
+  for (int precision = 6; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) break;
+  }
+  return std::strtod(buf, nullptr);
+}
+
+static bool parseNumber(const std::string& s, double& out) {
+  std::istringstream in(s);
+  in >> out;
+  return !in.fail() && (in >> std::ws).eof();
+}
+
+float toFloat(const json& j) {
+  if (j.is_number()) return j.get<float>();
+  double d;
+  if (j.is_string() && parseNumber(j.get<std::string>(), d)) return static_cast<float>(d);
+  throw FieldError("expected a number, got " + typeNameOf(j));
+}
+
+int toInt(const json& j) {
+  if (j.is_number_integer()) return j.get<int>();
+  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) return static_cast<int>(j.get<double>());
+  double d;
+  if (j.is_string() && parseNumber(j.get<std::string>(), d) && std::floor(d) == d) return static_cast<int>(d);
+  throw FieldError("expected an integer, got " + typeNameOf(j));
+}
+
+bool toBool(const json& j) {
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if (s == "true" || s == "1") return true;
+    if (s == "false" || s == "0") return false;
+  }
+  if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) return j.get<int>() == 1;
+  throw FieldError("expected true or false, got " + typeNameOf(j));
+}
+
+Vec3 toVec3(const json& j) {
+  if (j.is_array() && j.size() == 3) return {toFloat(j[0]), toFloat(j[1]), toFloat(j[2])};
+  if (j.is_string()) {  // "x,y,z", as scripts write it
+    const std::string s = j.get<std::string>();
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    for (std::string p; std::getline(in, p, ',');) parts.push_back(p);
+    if (parts.size() == 3) return {toFloat(parts[0]), toFloat(parts[1]), toFloat(parts[2])};
+  }
+  throw FieldError("expected [x, y, z], got " + typeNameOf(j));
+}
+
+Color toColor(const json& j) {
+  if (j.is_array() && (j.size() == 3 || j.size() == 4))
+    return {toFloat(j[0]), toFloat(j[1]), toFloat(j[2]), j.size() == 4 ? toFloat(j[3]) : 1.0f};
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if (s.size() == 7 || s.size() == 9) {
+      if (s[0] == '#') {
+        auto hex = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+        try {
+          return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        } catch (const std::exception&) {
+        }
+      }
+    }
+  }
+  throw FieldError("expected a colour [r, g, b, a] or \"#rrggbb\", got " + typeNameOf(j));
+}
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/engine/SceneFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/FieldTraits.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+json readJsonFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SceneError(file + ": cannot open the file");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    throw SceneError(file + ": not valid JSON: " + e.what());
+  }
+}
+
+std::shared_ptr<const ObjectDesc> PrefabLibrary::get(const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
+      throw SceneError("template \"" + name + "\" includes itself");
+    if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0)
+      throw SceneError("bad template name \"" + name + "\"");
+    loading_.push_back(name);
+  }
+  const std::string file = directory_ + "/" + name + ".json";
+  std::shared_ptr<const ObjectDesc> desc;
+  try {
+    const json doc = readJsonFile(file);
+    auto d = std::make_shared<ObjectDesc>(parseObject(doc, file, "", *this));
+    d->templateName = name;
+    desc = d;
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    std::erase(loading_, name);
+    throw;
+  }
+  std::lock_guard lock(mutex_);
+  std::erase(loading_, name);
+  cache_[name] = desc;
+  return desc;
+}
+
+namespace {
+
+[[noreturn]] void fail(const std::string& file, const std::string& path, const std::string& what) {
+  throw SceneError(file + ": " + (path.empty() ? "" : path + ": ") + what);
+}
+
+Vec3 vec3At(const json& j, const char* key, const std::string& file, const std::string& path) {
+  try {
+    return detail::toVec3(j);
+  } catch (const FieldError& e) {
+    fail(file, path, std::string(key) + ": " + e.what());
+  }
+}
+
+ComponentDesc parseComponent(const json& j, const std::string& file, const std::string& path) {
+  if (!j.is_object()) fail(file, path, "a component must be an object");
+  ComponentDesc c;
+  auto type = j.find("type");
+  if (type == j.end() || !type->is_string()) fail(file, path, "a component needs a \"type\"");
+  c.type = type->get<std::string>();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type") continue;
+    if (it.key() == "enabled") {
+      if (!it->is_boolean()) fail(file, path, c.type + ".enabled: expected true or false");
+      c.enabled = it->get<bool>();
+      continue;
+    }
+    c.fields[it.key()] = it.value();
+  }
+  return c;
+}
+
+void mergeInto(ObjectDesc& target, const json& overrides, const std::string& file, const std::string& path,
+               PrefabLibrary& prefabs);
+
+}  // namespace
+
+ObjectDesc parseObject(const json& j, const std::string& file, const std::string& parentPath,
+                       PrefabLibrary& prefabs) {
+  if (!j.is_object()) fail(file, parentPath, "an object must be a JSON object");
+  ObjectDesc o;
+  const std::string nameForPath = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                  : j.contains("template") && j["template"].is_string()
+                                      ? j["template"].get<std::string>()
+                                      : std::string("?");
+  const std::string path = parentPath.empty() ? nameForPath : parentPath + "/" + nameForPath;
+  if (auto t = j.find("template"); t != j.end()) {
+    if (!t->is_string()) fail(file, path, "template: expected a template name");
+    try {
+      o = *prefabs.get(t->get<std::string>());
+    } catch (const SceneError& e) {
+      fail(file, path, e.what());
+    }
+  }
+  o.file = file;
+  mergeInto(o, j, file, path, prefabs);
+  if (o.name.empty()) fail(file, path, "an object needs a \"name\"");
+  return o;
+}
+
+namespace {
+
+ObjectDesc* descendant(ObjectDesc& root, const std::string& path) {
+  ObjectDesc* at = &root;
+  std::stringstream in(path);
+  for (std::string name; std::getline(in, name, '/');) {
+    if (name.empty() || name == ".") continue;
+    auto it = std::find_if(at->children.begin(), at->children.end(), [&](auto& c) { return c.name == name; });
+    if (it == at->children.end()) return nullptr;
+    at = &*it;
+  }
+  return at;
+}
+
+void mergeInto(ObjectDesc& o, const json& j, const std::string& file, const std::string& path,
+               PrefabLibrary& prefabs) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = it.value();
+    if (key == "template") continue;
+    if (key == "name") {
+      if (!v.is_string()) fail(file, path, "name: expected a string");
+      o.name = v.get<std::string>();
+    } else if (key == "tag") {
+      if (!v.is_string()) fail(file, path, "tag: expected a string");
+      o.tag = v.get<std::string>();
+    } else if (key == "layer") {
+      if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+        fail(file, path, "layer: expected an integer from 0 to 31");
+      o.layer = v.get<int>();
+    } else if (key == "active") {
+      if (!v.is_boolean()) fail(file, path, "active: expected true or false");
+      o.active = v.get<bool>();
+    } else if (key == "position") {
+      o.position = vec3At(v, "position", file, path);
+    } else if (key == "rotation") {
+      o.rotation = vec3At(v, "rotation", file, path);
+    } else if (key == "scale") {
+      o.scale = vec3At(v, "scale", file, path);
+    } else if (key == "components") {
+      if (!v.is_array()) fail(file, path, "components: expected a list");
+      for (const json& c : v) o.components.push_back(parseComponent(c, file, path));
+    } else if (key == "children") {
+      if (!v.is_array()) fail(file, path, "children: expected a list");
+      for (const json& c : v) o.children.push_back(parseObject(c, file, path, prefabs));
+    } else if (key == "set") {
+      // Overrides of a template's inner fields: { "Child/Path": { "Type": { field: value } } }
+      if (!v.is_object()) fail(file, path, "set: expected { \"path\": { \"Type\": { ... } } }");
+      for (auto p = v.begin(); p != v.end(); ++p) {
+        ObjectDesc* target = descendant(o, p.key());
+        if (!target) fail(file, path, "set: no child \"" + p.key() + "\"");
+        if (!p->is_object()) fail(file, path, "set: " + p.key() + ": expected { \"Type\": { ... } }");
+        for (auto t = p->begin(); t != p->end(); ++t) {
+          auto c = std::find_if(target->components.begin(), target->components.end(),
+                                [&](auto& cd) { return cd.type == t.key(); });
+          if (c == target->components.end())
+            fail(file, path, "set: " + p.key() + " has no component " + t.key());
+          if (!t->is_object()) fail(file, path, "set: " + p.key() + ": " + t.key() + ": expected an object");
+          for (auto f = t->begin(); f != t->end(); ++f) {
+            if (f.key() == "enabled" && f->is_boolean())
+              c->enabled = f->get<bool>();
+            else
+              c->fields[f.key()] = f.value();
+          }
+        }
+      }
+    } else {
+      fail(file, path, "unknown key \"" + key + "\"");
+    }
+  }
+}
+
+}  // namespace
+
+SceneDesc parseScene(const json& doc, const std::string& file, const std::string& sceneName,
+                     PrefabLibrary& prefabs) {
+  if (!doc.is_object()) throw SceneError(file + ": a scene file must be a JSON object");
+  SceneDesc s{sceneName, file, {}};
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "objects") {
+      if (!it->is_array()) throw SceneError(file + ": objects: expected a list");
+      for (const json& o : *it) s.objects.push_back(parseObject(o, file, "", prefabs));
+    } else if (it.key() != "name" && it.key() != "comment") {
+      throw SceneError(file + ": unknown key \"" + it.key() + "\"");
+    }
+  }
+  return s;
+}
+
+SceneDesc parseSceneFile(const std::string& file, const std::string& sceneName, PrefabLibrary& prefabs) {
+  return parseScene(readJsonFile(file), file, sceneName, prefabs);
+}
+
+}  // namespace platform

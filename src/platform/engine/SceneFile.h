@@ -1,0 +1,80 @@
+#pragma once
+// Scene and template files: JSON (comments allowed) describing object trees.
+//
+//   { "objects": [
+//       { "name": "Player", "tag": "Player", "layer": 8, "active": true,
+//         "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "type": "PlayerMotor", "speed": 4 } ],
+//         "children": [ ... ] },
+//       { "template": "Soldier", "name": "Soldier 2", "position": [3, 0, 8],
+//         "set": { "Body/Head": { "Damage": { "isHead": true } } } } ] }
+//
+// Parsing checks the shape of the file; building (SceneBuilder) checks types, fields and
+// references against the registry. Both report one error naming file, object and field.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+struct SceneError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ComponentDesc {
+  std::string type;
+  bool enabled = true;
+  nlohmann::json fields = nlohmann::json::object();
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position{0};
+  Vec3 rotation{0};  // Euler degrees
+  Vec3 scale{1};
+  std::string templateName;  // set when instantiated from a template (its own reference scope)
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
+  std::string file;  // where it was written, for messages
+};
+
+struct SceneDesc {
+  std::string name;
+  std::string file;
+  std::vector<ObjectDesc> objects;
+};
+
+// Loads template files ("<dir>/<Name>.json") once and shares them. Safe to use from the
+// background loader.
+class PrefabLibrary {
+ public:
+  explicit PrefabLibrary(std::string directory) : directory_(std::move(directory)) {}
+  std::shared_ptr<const ObjectDesc> get(const std::string& name);
+  const std::string& directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const ObjectDesc>> cache_;
+  std::vector<std::string> loading_;  // catches templates that include themselves
+};
+
+nlohmann::json readJsonFile(const std::string& file);
+SceneDesc parseSceneFile(const std::string& file, const std::string& sceneName, PrefabLibrary& prefabs);
+SceneDesc parseScene(const nlohmann::json& doc, const std::string& file, const std::string& sceneName,
+                     PrefabLibrary& prefabs);
+ObjectDesc parseObject(const nlohmann::json& j, const std::string& file, const std::string& parentPath,
+                       PrefabLibrary& prefabs);
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+// The objects of the running scene and of the survivors of scene loads: creation,
+// activation, the per-frame dispatch lists, finding and destruction.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+
+namespace platform {
+
+class Engine;
+
+class World {
+ public:
+  explicit World(Engine& engine) : engine_(engine) {}
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // A new object, active, at the root (or under `parent`); its components wake as they are
+  // added.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Staged objects are built completely (fields, references) before any callback runs;
+  // commit() then wakes the tree, or discard() removes it without a trace.
+  GameObject* createStaged(std::string name, GameObject* parent = nullptr);
+  void commit(GameObject& root);
+  void discard(GameObject& root);
+
+  // Destroys at the end of this frame, or once `delay` seconds of game time have passed.
+  // Handles to the object, its components and its children read empty at once.
+  void destroy(GameObject& object, float delay = 0);
+  void destroy(Component& component, float delay = 0);
+  void dontDestroyOnLoad(GameObject& object);
+  bool isPersistent(const GameObject& object) const;
+
+  // Finding sees active, live objects only, in creation order.
+  GameObject* find(std::string_view nameOrPath) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType() const;
+  template <class T>
+  std::vector<T*> findObjectsOfType() const;
+  // Every live component, active or not, in creation order.
+  const std::vector<Component*>& components() const { return components_; }
+  const std::vector<Transform*>& rootTransforms() const { return roots_; }
+  std::vector<GameObject*> rootObjects() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Frame phases, called by the engine.
+  void runStarts();
+  void dispatch(void (Component::*hook)());
+  void flushDestroyed(double gameTime);
+  // Scene change: everything that does not survive loads goes now, with callbacks.
+  void unloadScene();
+
+  // Used by Transform and Component.
+  void reparent(GameObject& object, GameObject* parent);
+  void moveSibling(GameObject& object, int index);
+  void setActive(GameObject& object, bool active);
+  void setEnabled(Component& component, bool enabled);
+  Component* attach(GameObject& object, std::unique_ptr<Component> component);
+
+ private:
+  void register_(Entity& e);
+  void refreshActive(GameObject& object);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void markDestroyed(GameObject& object);
+  void destroyNow(GameObject& object);
+  void destroyComponentNow(Component& c);
+  void queueStart(Component& c);
+
+  Engine& engine_;
+  HandleTable handles_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> components_;
+  std::vector<Component*> startQueue_;
+  struct PendingDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double at;
+  };
+  std::vector<PendingDestroy> delayed_;
+  std::vector<GameObject*> doomed_;
+  std::vector<Component*> doomedComponents_;
+  bool dirty_ = false;  // components_ or objects_ hold dead entries
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+  for (Component* c : components_)
+    if (!c->destroyed() && c->gameObject().activeInHierarchy())
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType() const {
+  std::vector<T*> out;
+  for (Component* c : components_)
+    if (!c->destroyed() && c->gameObject().activeInHierarchy())
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+
+}  // namespace platform

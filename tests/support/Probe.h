@@ -1,0 +1,52 @@
+#pragma once
+// A component that writes every lifecycle call it receives into a shared journal, for
+// callback-order tests.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace testing_support {
+
+struct Journal {
+  std::vector<std::string> calls;
+  void add(const std::string& who, const std::string& what) { calls.push_back(who + "." + what); }
+  std::vector<std::string> take() { return std::exchange(calls, {}); }
+};
+
+class Probe : public platform::Component {
+ public:
+  Journal* journal = nullptr;
+  std::string label;
+  int hits = 0;
+  float lastValue = 0;
+
+  void awake() override { note("awake"); }
+  void onEnable() override { note("onEnable"); }
+  void onDisable() override { note("onDisable"); }
+  void start() override { note("start"); }
+  void update() override { note("update"); }
+  void lateUpdate() override { note("lateUpdate"); }
+  void fixedUpdate() override { note("fixedUpdate"); }
+  void onDestroy() override { note("onDestroy"); }
+
+  void Hit() {
+    ++hits;
+    note("Hit");
+  }
+  void HitWith(float v) {
+    lastValue = v;
+    note("HitWith");
+  }
+
+  static void describe(platform::TypeBuilder<Probe>& t) {
+    t.field("label", &Probe::label).field("hits", &Probe::hits).op("Hit", &Probe::Hit).op("HitWith", &Probe::HitWith);
+  }
+
+ private:
+  void note(const std::string& what) {
+    if (journal) journal->add(label.empty() ? gameObject().name() : label, what);
+  }
+};
+
+}  // namespace testing_support
