@@ -17,6 +17,7 @@ class EventStream {
   explicit EventStream(const Time& time) : time_(time) {}
   void emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
   void addSink(std::function<void(const nlohmann::json&)> sink) { sinks_.push_back(std::move(sink)); }
+  void popSink() { sinks_.pop_back(); }
   // Keeps events in memory (tests).
   void record(bool on) { recording_ = on; }
   const std::vector<nlohmann::json>& recorded() const { return recorded_; }

@@ -8,7 +8,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
   auto& child = handle_.promise();
   child.parent = parent;
   child.scheduler = parent.promise().scheduler;
-  parent.promise().wait = {Wait::Kind::Child};
+  parent.promise().wait = Wait{Wait::Kind::Child, 0, 0, {}};
   child.scheduler->enterChild(handle_);
   return handle_;  // the child runs now, inside the parent's turn
 }
@@ -26,19 +26,19 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 
 void Seconds::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
-  p.wait = {Wait::Kind::GameTime, p.scheduler->gameTime() + seconds};
+  p.wait = Wait{Wait::Kind::GameTime, p.scheduler->gameTime() + seconds, 0, {}};
   p.scheduler->suspended();
 }
 
 void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
-  p.wait = {Wait::Kind::RealTime, p.scheduler->realTime() + seconds};
+  p.wait = Wait{Wait::Kind::RealTime, p.scheduler->realTime() + seconds, 0, {}};
   p.scheduler->suspended();
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
-  p.wait = {Wait::Kind::Frame, 0, p.scheduler->frame()};
+  p.wait = Wait{Wait::Kind::Frame, 0, p.scheduler->frame(), {}};
   p.scheduler->suspended();
 }
 

@@ -1,0 +1,210 @@
+#include "Game.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "demo/Spinner.h"
+#include "platform/app/AppServices.h"
+#include "platform/app/Settings.h"
+#include "platform/driver/ScriptDriver.h"
+#include "platform/engine/Engine.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/sqlite/SqlitePrefs.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+using nlohmann::json;
+
+namespace {
+
+std::string sourceOr(const char* env, const std::string& fallback) {
+  if (const char* v = std::getenv(env); v && *v) return v;
+  return fallback;
+}
+
+std::vector<SceneEntry> readBuildList(const std::string& assets) {
+  const json list = readJsonFile(assets + "/scenes/build.json");
+  std::vector<SceneEntry> out;
+  if (!list.is_array()) throw SceneError(assets + "/scenes/build.json: expected a list of scenes");
+  for (const json& e : list) {
+    if (!e.is_object() || !e.contains("name") || !e.contains("file"))
+      throw SceneError(assets + "/scenes/build.json: each entry needs a name and a file");
+    out.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
+  }
+  return out;
+}
+
+json preferenceValue(const prefs::Prefs& p, const std::string& key) {
+  auto v = p.value(key);
+  if (!v) return nullptr;
+  if (auto* i = std::get_if<int32_t>(&*v)) return *i;
+  if (auto* f = std::get_if<float>(&*v)) return detail::floatJson(*f);
+  return std::get<std::string>(*v);
+}
+
+}  // namespace
+
+struct Game::Impl {
+  GameOptions options;
+  app::Settings settings;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<prefs::SqlitePrefs> prefs;
+  std::unique_ptr<app::AppServices> app;
+  std::ofstream eventsFile;
+
+  explicit Impl(GameOptions o) : options(std::move(o)) {
+    const std::string config = Game::configDirectory();
+    settings = app::Settings::load(config + "/settings.json", options.config);
+
+    EngineConfig cfg;
+    cfg.assetDirectory = Game::assetDirectory();
+    cfg.fps = options.fps;
+    cfg.virtualClock = options.headless;
+    cfg.seed = options.seed;
+    cfg.echoLog = !options.headless || options.script.empty();
+    engine = std::make_unique<Engine>(cfg);
+    Game::registerTypes(engine->types());
+    engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));
+
+    if (!options.events.empty()) {
+      eventsFile.open(options.events, std::ios::trunc);
+      if (!eventsFile) throw std::runtime_error(options.events + ": cannot write the events file");
+      engine->events().addSink([this](const json& e) { eventsFile << e.dump() << "\n" << std::flush; });
+    }
+
+    const fs::path dir = prefs::dataDirectory(options.dataDir);
+    prefs = std::make_unique<prefs::SqlitePrefs>(prefs::prefsFile(dir), [this](const std::string& line) {
+      engine->log().warn(line);
+    });
+    prefs->setWriteObserver([this](const std::string& key, prefs::ValueType type, const std::string&) {
+      engine->events().emit("prefs", {{"key", key},
+                                      {"valueType", std::string(prefs::typeName(type))},
+                                      {"value", preferenceValue(*prefs, key)}});
+    });
+    engine->provide<prefs::Prefs>(prefs.get());
+    engine->provide<app::Settings>(&settings);
+
+    app = std::make_unique<app::AppServices>(*engine, settings.string("packageName"), !options.headless);
+    engine->provide<app::AppServices>(app.get());
+  }
+
+  driver::DriverHooks hooks() {
+    driver::DriverHooks h;
+    h.prefsClear = [this] { prefs->deleteAll(); };
+    h.prefsSet = [this](const std::string& key, const std::string& type, const std::string& value) -> std::string {
+      try {
+        if (type == "int") {
+          size_t used = 0;
+          const long v = std::stol(value, &used);
+          if (used != value.size() || v < INT32_MIN || v > INT32_MAX) return "prefs.set: not an int: " + value;
+          prefs->setInt(key, static_cast<int32_t>(v));
+        } else if (type == "float") {
+          size_t used = 0;
+          const float v = std::stof(value, &used);
+          if (used != value.size()) return "prefs.set: not a float: " + value;
+          prefs->setFloat(key, v);
+        } else if (type == "string") {
+          prefs->setString(key, value);
+        } else {
+          return "prefs.set: the type is int, float or string, not \"" + type + "\"";
+        }
+      } catch (const std::exception&) {
+        return "prefs.set: not a " + type + ": " + value;
+      }
+      return "";
+    };
+    h.prefsGet = [this](const std::string& key) { return preferenceValue(*prefs, key); };
+    return h;
+  }
+
+  int runScript() {
+    driver::ScriptDriver d(*engine, hooks(), std::cout, std::cerr);
+    return d.runFile(options.script);
+  }
+
+  int runTimed() {
+    const std::string first = options.scene.empty() ? "0" : options.scene;
+    const int index = engine->scenes().resolve(first);
+    if (index < 0) {
+      std::cerr << "commando: no scene \"" << first << "\" in the build list\n";
+      return 2;
+    }
+    engine->scenes().loadNow(index);
+    if (options.frames >= 0)
+      engine->runFrames(options.frames);
+    else
+      engine->runSeconds(options.seconds >= 0 ? options.seconds : 10.0);
+    return 0;
+  }
+};
+
+Game::Game(GameOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Game::~Game() = default;
+
+int Game::run() {
+  if (!impl_->options.script.empty()) {
+    if (!impl_->options.headless) {
+      std::cerr << "commando: --script runs headless; add --headless\n";
+      return 2;
+    }
+    return impl_->runScript();
+  }
+  if (!impl_->options.headless) {
+    std::cerr << "commando: this build has no window yet; run with --headless\n";
+    return 2;
+  }
+  return impl_->runTimed();
+}
+
+std::string Game::assetDirectory() { return sourceOr("COMMANDO_ASSETS", COMMANDO_SOURCE_DIR "/assets"); }
+std::string Game::configDirectory() { return sourceOr("COMMANDO_CONFIG", COMMANDO_SOURCE_DIR "/config"); }
+
+void Game::registerTypes(TypeRegistry& r) { r.add<demo::Spinner>("Spinner"); }
+
+int Game::validate() {
+  const std::string assets = assetDirectory();
+  int failures = 0;
+  std::vector<SceneEntry> list;
+  try {
+    list = readBuildList(assets);
+  } catch (const SceneError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  auto fresh = [&] {
+    EngineConfig cfg;
+    cfg.assetDirectory = assets;
+    auto e = std::make_unique<Engine>(cfg);
+    registerTypes(e->types());
+    e->scenes().setBuildList(list);
+    return e;
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto engine = fresh();
+    try {
+      engine->scenes().loadNow(static_cast<int>(i));
+      engine->frame();
+      std::cout << "ok   scene " << i << " \"" << list[i].name << "\"\n";
+    } catch (const std::exception& e) {
+      std::cout << "FAIL scene " << i << " \"" << list[i].name << "\": " << e.what() << "\n";
+      ++failures;
+    }
+  }
+  std::error_code ec;
+  for (auto& f : fs::directory_iterator(assets + "/prefabs", ec)) {
+    if (f.path().extension() != ".json") continue;
+    auto engine = fresh();
+    const std::string name = f.path().stem().string();
+    try {
+      engine->instantiate(Prefab{name, engine->prefabs().get(name)});
+      engine->frame();
+      std::cout << "ok   template \"" << name << "\"\n";
+    } catch (const std::exception& e) {
+      std::cout << "FAIL template \"" << name << "\": " << e.what() << "\n";
+      ++failures;
+    }
+  }
+  std::cout << (failures ? std::to_string(failures) + " files failed\n" : "all scenes and templates valid\n");
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The game's executable in one place: options, backends chosen once at start-up, the
+// registry of every component type, the build list, and the run itself (a window, a timed
+// headless run, or a script).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class Engine;
+class TypeRegistry;
+}  // namespace platform
+
+struct GameOptions {
+  bool headless = false;
+  int frames = -1;
+  double seconds = -1;
+  double fps = 60;
+  std::optional<std::string> dataDir;
+  std::string config;
+  std::string scene;
+  std::string script;
+  std::string events;
+  uint32_t seed = 1;
+};
+
+class Game {
+ public:
+  explicit Game(GameOptions options);
+  ~Game();
+  // Exit code: 0 done, 1 a failed expectation, 2 bad input.
+  int run();
+
+  static void registerTypes(platform::TypeRegistry& registry);
+  static std::string assetDirectory();
+  static std::string configDirectory();
+  // Loads every scene of the build list and every template; prints one line per file.
+  static int validate();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// What a script can do that goes beyond the engine itself: touching widgets, moving the
+// joystick, turning the view, reading and writing stored settings, taking screenshots.
+// The game wires each hook to the module that does the job; an unset hook makes the
+// command a script error that says so.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+class GameObject;
+}
+
+namespace platform::driver {
+
+struct DriverHooks {
+  // Each returns an empty string on success, else what went wrong.
+  std::function<std::string(GameObject&)> tap, press, release;
+  std::function<std::string(float x, float y)> joystick;
+  std::function<std::string(float yaw, float pitch)> look;
+  std::function<std::string(GameObject&)> aim;
+  std::function<std::string(const std::string& file)> screenshot;
+
+  std::function<void()> prefsClear;
+  // type is "int", "float" or "string"; returns an error text or "".
+  std::function<std::string(const std::string& key, const std::string& type, const std::string& value)> prefsSet;
+  // The stored value typed as stored, or null when absent.
+  std::function<nlohmann::json(const std::string& key)> prefsGet;
+};
+
+}  // namespace platform::driver

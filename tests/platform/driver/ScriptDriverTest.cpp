@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/driver/ScriptDriver.h"
+#include "support/Probe.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+using platform::driver::ScriptDriver;
+using testing_support::Probe;
+
+namespace {
+
+class Holder : public Component {
+ public:
+  Ref<GameObject> target;
+  std::vector<Ref<GameObject>> spots;
+  Vec3 aim{0};
+  bool armed = false;
+  void Arm(bool on) { armed = on; }
+  void Point(Vec3 v) { aim = v; }
+  static void describe(TypeBuilder<Holder>& t) {
+    t.field("target", &Holder::target).field("spots", &Holder::spots).field("aim", &Holder::aim);
+    t.field("armed", &Holder::armed).op("Arm", &Holder::Arm).op("Point", &Holder::Point);
+  }
+};
+
+struct DriverTest : ::testing::Test {
+  testing_support::TempDir dir;
+  std::unique_ptr<Engine> engine;
+  std::ostringstream out, err;
+  std::vector<std::string> tapped;
+
+  void SetUp() override {
+    dir.write("scenes/Yard.json", R"({ "objects": [
+      { "name": "Yard", "children": [
+        { "name": "Gate", "tag": "Door" },
+        { "name": "Shed", "active": false, "tag": "Door", "children": [ { "name": "Lamp" } ] },
+        { "name": "Boss", "components": [ { "type": "Holder", "target": "Yard/Gate",
+            "spots": [ "Yard/Shed", "Yard/Gate" ] }, { "type": "Probe", "label": "boss" } ] } ] } ] })");
+    EngineConfig cfg;
+    cfg.assetDirectory = dir.str();
+    engine = std::make_unique<Engine>(cfg);
+    engine->types().add<Holder>("Holder");
+    engine->types().add<Probe>("Probe");
+    engine->scenes().setBuildList({{"Yard", "Yard.json"}});
+  }
+  int run(const std::string& script) {
+    driver::DriverHooks hooks;
+    hooks.tap = [this](GameObject& o) -> std::string {
+      if (!o.activeInHierarchy()) return o.path() + " is inactive";
+      tapped.push_back(o.path());
+      return "";
+    };
+    ScriptDriver d(*engine, hooks, out, err);
+    return d.run(script);
+  }
+  std::vector<nlohmann::json> printed() const {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+  }
+};
+
+TEST_F(DriverTest, Tokenizer) {
+  EXPECT_EQ(ScriptDriver::tokenize(R"(expect text "Top Bar/Title" == "Level 1"  # note)"),
+            (std::vector<std::string>{"expect", "text", "Top Bar/Title", "==", "Level 1"}));
+  EXPECT_EQ(ScriptDriver::tokenize(R"(set X T.f "")"), (std::vector<std::string>{"set", "X", "T.f", ""}));
+  EXPECT_TRUE(ScriptDriver::tokenize("   # only a comment").empty());
+}
+
+TEST_F(DriverTest, PathsOfEveryForm) {
+  ASSERT_EQ(run(R"(load Yard
+print name Yard/Shed/Lamp
+print name Lamp
+print name @Holder
+print name @Holder.target
+print name @Holder.spots[0]
+print active Yard/Shed
+print field Boss Holder.spots
+print tagged Door
+print tagpaths Door
+)"), 0) << err.str();
+  const auto lines = printed();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0]["value"], "Lamp") << "inactive objects are reached";
+  EXPECT_EQ(lines[1]["value"], "Lamp") << "a unique bare name";
+  EXPECT_EQ(lines[2]["value"], "Boss");
+  EXPECT_EQ(lines[3]["value"], "Gate");
+  EXPECT_EQ(lines[4]["value"], "Shed");
+  EXPECT_EQ(lines[5]["value"], false);
+  EXPECT_EQ(lines[6]["value"], nlohmann::json::parse(R"(["Yard/Shed", "Yard/Gate"])"));
+  EXPECT_EQ(lines[7]["value"], 1) << "tagged counts active objects only";
+  EXPECT_EQ(lines[8]["value"], nlohmann::json::parse(R"(["Yard/Gate"])"));
+  EXPECT_EQ(lines[0]["line"], 2);
+  EXPECT_TRUE(lines[0].contains("time") && lines[0].contains("realtime"));
+}
+
+TEST_F(DriverTest, CallsAndSetsConvertArguments) {
+  ASSERT_EQ(run(R"(load Yard
+call Boss Holder.Arm true
+call Boss Holder.Point 1,2.5,-3
+set Boss Holder.target Yard/Shed
+set Boss Probe.label "big boss"
+call Boss Probe.Hit
+expect field Boss Holder.armed == true
+expect field Boss Holder.aim == [1, 2.5, -3]
+expect field Boss Holder.target == Yard/Shed
+expect field Boss Probe.label == "big boss"
+expect field Boss Probe.hits == 1
+)"), 0) << err.str();
+}
+
+TEST_F(DriverTest, ErrorsAndFailures) {
+  struct Case {
+    std::string script;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"load Yard\nexpect name Boss == Gate\nprint time", 1, "line 2: expected name Boss == Gate"},
+      {"load Nowhere", 2, "line 1: no scene \"Nowhere\""},
+      {"load Yard\n\ntap Yard/Nope", 2, "line 3: no object at \"Yard/Nope\""},
+      {"load Yard\ntap Yard/Shed", 2, "line 2: Yard/Shed is inactive"},
+      {"load Yard\ncall Boss Holder.Fly", 2, "has no operation \"Fly\""},
+      {"load Yard\ncall Boss Holder.Arm maybe", 2, "Arm: expected true or false"},
+      {"load Yard\nset Boss Holder.target Ghost", 2, "no object at \"Ghost\""},
+      {"jump", 2, "unknown command \"jump\""},
+      {"wait soon", 2, "expected a number"},
+      {"joystick 1 0", 2, "the joystick is not available"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    err.str("");
+    EXPECT_EQ(run(c.script), c.code);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(DriverTest, WaitAdvancesRealTimeFrameByFrame) {
+  ASSERT_EQ(run("load Yard\nfps 20\nwait 1.5\nprint realtime\nframes 4\nprint realtime\nquit\nprint time"), 0);
+  const auto lines = printed();
+  ASSERT_EQ(lines.size(), 2u) << "nothing runs after quit";
+  EXPECT_NEAR(lines[0]["value"].get<double>() - lines[1]["value"].get<double>(), -0.2, 1e-4);
+}
+
+}  // namespace
