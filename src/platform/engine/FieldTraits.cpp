@@ -10,11 +10,6 @@ namespace platform {
 
 std::string referencePath(const GameObject* object) { return object ? object->path() : std::string(); }
 
-Component* componentOfType(GameObject& object, const std::type_info& type) {
-  for (auto& c : object.components())
-    if (!c->destroyed() && typeid(*c) == type) return c.get();
-  return nullptr;
-}
 
 namespace detail {
 

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 
@@ -176,7 +177,6 @@ struct FieldTraits<E> {
 };
 
 std::string referencePath(const GameObject* object);
-Component* componentOfType(GameObject& object, const std::type_info& type);
 
 template <class T>
 struct FieldTraits<Ref<T>> {
@@ -192,7 +192,7 @@ struct FieldTraits<Ref<T>> {
         out = o;
         return o != nullptr;
       } else {
-        T* c = o ? dynamic_cast<T*>(componentOfType(*o, typeid(T))) : nullptr;
+        T* c = o ? o->getComponent<T>() : nullptr;
         out = c;
         return c != nullptr;
       }
@@ -294,6 +294,15 @@ struct FieldTraits<R> {
     for (const auto& f : RecordFields<R>::get().fields) o[f.name] = f.write(r);
     return o;
   }
+};
+
+// A reference to a record held elsewhere (the catalogue level being played): shown as the
+// record, or null when it refers to nothing; scenes and scripts cannot point it anywhere.
+template <detail::Record R>
+struct FieldTraits<const R*> {
+  static constexpr const char* kind = "record reference";
+  static void read(const json&, const R*&, LoadContext&) { throw FieldError("this field is set by the game only"); }
+  static json write(const R* r) { return r ? FieldTraits<R>::write(*r) : json(); }
 };
 
 }  // namespace platform

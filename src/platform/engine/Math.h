@@ -3,7 +3,9 @@
 // conventions spelled out once. The world is Y-up; an object's forward is +Z, its right +X.
 // A positive yaw (about +Y) turns forward towards right, a positive pitch (about +X) looks
 // down; Euler angles are in degrees and compose as yaw * pitch * roll.
+#ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
