@@ -4,12 +4,38 @@
 #include <fstream>
 #include <iostream>
 
+#include "advertising/Monotization.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/GameplayController.h"
+#include "core/LevelComplete.h"
+#include "core/LevelFailed.h"
+#include "core/LevelObjective.h"
+#include "core/LevelPause.h"
+#include "core/Scriptlevelcomplete.h"
 #include "demo/Spinner.h"
+#include "frontend/DragHandeler.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/MiniMenu.h"
+#include "frontend/SoundController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/VirtualControl.h"
+#include "platform/fps/Fps.h"
+#include "platform/fps/LookControl.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/bullet/BulletBackend.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
+#include "weapons/GunDataManager.h"
+#include "weapons/InputControl.h"
 #include "platform/app/AppServices.h"
 #include "platform/app/Settings.h"
 #include "platform/driver/ScriptDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/prefs/sqlite/SqlitePrefs.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +77,9 @@ struct Game::Impl {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<prefs::SqlitePrefs> prefs;
   std::unique_ptr<app::AppServices> app;
+  std::unique_ptr<physics::PhysicsSystem> physics;
+  std::unique_ptr<audio::AudioSystem> audio;
+  std::unique_ptr<ui::UiSystem> ui;
   std::ofstream eventsFile;
 
   explicit Impl(GameOptions o) : options(std::move(o)) {
@@ -87,6 +116,20 @@ struct Game::Impl {
 
     app = std::make_unique<app::AppServices>(*engine, settings.string("packageName"), !options.headless);
     engine->provide<app::AppServices>(app.get());
+
+    physics = std::make_unique<physics::PhysicsSystem>(*engine, physics::createBulletWorld());
+    audio = audio::AudioSystem::install(*engine, options.headless, [this](const std::string& line) {
+      engine->log().warn(line);
+    });
+    ui = std::make_unique<ui::UiSystem>(*engine);
+  }
+
+  ~Impl() {
+    // Subsystems go before the engine that holds their components.
+    if (engine) engine->world().destroyAll();
+    ui.reset();
+    audio.reset();
+    physics.reset();
   }
 
   driver::DriverHooks hooks() {
@@ -115,6 +158,27 @@ struct Game::Impl {
       return "";
     };
     h.prefsGet = [this](const std::string& key) { return preferenceValue(*prefs, key); };
+    h.tap = [this](GameObject& o) { return ui->tap(o); };
+    h.press = [this](GameObject& o) { return ui->press(o); };
+    h.release = [this](GameObject& o) { return ui->release(o); };
+    h.joystick = [this](float x, float y) { return controls::holdJoystick(engine->world(), x, y); };
+    h.look = [this](float yaw, float pitch) -> std::string {
+      auto* look = engine->world().findObjectOfType<fps::LookControl>();
+      if (!look) return "no active LookControl to turn";
+      look->turn(yaw, pitch);
+      return "";
+    };
+    h.aim = [this](GameObject& o) -> std::string {
+      auto* look = engine->world().findObjectOfType<fps::LookControl>();
+      if (!look) return "no active LookControl to turn";
+      Vec3 target = o.transform().position();
+      if (auto* c = o.getComponent<Collider>(); c && c->id() && physics->world().isValid(c->id())) {
+        const auto b = physics->world().bounds(c->id());
+        target = (b.min + b.max) * 0.5f;
+      }
+      look->lookAt(target);
+      return "";
+    };
     return h;
   }
 
@@ -160,7 +224,34 @@ int Game::run() {
 std::string Game::assetDirectory() { return sourceOr("COMMANDO_ASSETS", COMMANDO_SOURCE_DIR "/assets"); }
 std::string Game::configDirectory() { return sourceOr("COMMANDO_CONFIG", COMMANDO_SOURCE_DIR "/config"); }
 
-void Game::registerTypes(TypeRegistry& r) { r.add<demo::Spinner>("Spinner"); }
+void Game::registerTypes(TypeRegistry& r) {
+  // The engine's own components.
+  ui::registerUiTypes(r);
+  controls::registerControlTypes(r);
+  physics::registerPhysicsTypes(r);
+  audio::registerAudioTypes(r);
+  fps::registerFpsTypes(r);
+  // The game's behaviours.
+  r.add<demo::Spinner>("Spinner");
+  r.add<GameData>("GameData");
+  r.add<Vennik::GameManager>("GameManager");
+  r.add<GameplayController>("GameplayController");
+  r.add<LevelObjective>("LevelObjective");
+  r.add<LevelComplete>("LevelComplete");
+  r.add<LevelFailed>("LevelFailed");
+  r.add<LevelPause>("LevelPause");
+  r.add<Scriptlevelcomplete>("Scriptlevelcomplete");
+  r.add<InputControl>("InputControl");
+  r.add<GunDataManager>("GunDataManager");
+  r.add<Monotization>("Monotization");
+  r.add<SoundController>("SoundController");
+  r.add<DragHandeler>("DragHandeler");
+  r.add<loding>("loding");
+  r.add<loding1>("loding1");
+  r.add<loding2>("loding2");
+  r.add<firstcutsceen>("firstcutsceen");
+  r.add<MiniMenu>("MiniMenu");
+}
 
 int Game::validate() {
   const std::string assets = assetDirectory();
@@ -172,10 +263,14 @@ int Game::validate() {
     std::cerr << e.what() << "\n";
     return 1;
   }
+  // Each file loads into an engine of its own, with settings that live in memory only.
+  prefs::MemoryPrefs scratch;
   auto fresh = [&] {
+    scratch.deleteAll();
     EngineConfig cfg;
     cfg.assetDirectory = assets;
     auto e = std::make_unique<Engine>(cfg);
+    e->provide<prefs::Prefs>(&scratch);
     registerTypes(e->types());
     e->scenes().setBuildList(list);
     return e;

@@ -10,7 +10,8 @@
 // game's clock (headless, tests, or when no sound card can be opened).
 //
 // What it needs: glm for positions. SDL2 only inside sdl/, built as its own library
-// (platform_audio_sdl, with openAudioDevice); everything else is platform_audio.
+// (platform_audio_sdl, with openAudioDevice); everything else is platform_audio. The engine
+// side (AudioSystem, AudioSource, AudioListener; see AudioSystem.h) is platform_audio_engine.
 //
 // Limits: every clip is kept decoded in memory at 48 kHz; resampling is linear; no
 // streaming, effects, Doppler or HRTF; a sound card's clock moves one buffer (~10 ms) at a

@@ -20,6 +20,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 }
 
 Engine::~Engine() {
+  // Every object goes with its callbacks, so game statics that point at them are cleared.
+  world_->destroyAll();
   scenes_.reset();
   world_.reset();
   scheduler_.reset();

@@ -103,7 +103,7 @@ std::vector<GameObject*> SceneBuilder::buildScene(const SceneDesc& scene,
   std::vector<GameObject*> built = roots_;
   roots_.clear();
   if (beforeWake) beforeWake();
-  for (GameObject* r : built) engine_.world().commit(*r);
+  engine_.world().commit(built);
   return built;
 }
 

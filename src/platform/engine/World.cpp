@@ -48,6 +48,37 @@ void World::commit(GameObject& root) {
   refreshActive(root);
 }
 
+void World::commit(const std::vector<GameObject*>& roots) {
+  for (GameObject* r : roots) {
+    std::function<void(GameObject&)> unstage = [&](GameObject& o) {
+      o.staged_ = false;
+      for (Transform* c : o.transform_.children_) unstage(c->gameObject());
+    };
+    unstage(*r);
+    if (!r->transform_.parent_) roots_.push_back(&r->transform_);
+    markActive(*r);
+  }
+  for (GameObject* r : roots) wake(*r);
+}
+
+void World::markActive(GameObject& o) {
+  const Transform* parent = o.transform_.parent_;
+  o.activeInHierarchy_ = !o.destroyed_ && o.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+  for (Transform* c : o.transform_.children_) markActive(c->gameObject());
+}
+
+void World::wake(GameObject& o) {
+  if (!o.activeInHierarchy_) return;
+  std::vector<Component*> comps;
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!o.activeInHierarchy_) return;  // an awake switched it off; that already told the rest
+    activateComponent(*c);
+  }
+  std::vector<Transform*> kids = o.transform_.children_;
+  for (Transform* k : kids) wake(k->gameObject());
+}
+
 void World::discard(GameObject& root) {
   std::vector<GameObject*> tree;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
@@ -338,6 +369,12 @@ void World::flushDestroyed(double gameTime) {
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void World::destroyAll() {
+  for (Transform* r : std::vector<Transform*>(roots_)) markDestroyed(r->gameObject());
+  delayed_.clear();
+  flushDestroyed(-1);
 }
 
 void World::unloadScene() {

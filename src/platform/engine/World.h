@@ -29,6 +29,9 @@ class World {
   // commit() then wakes the tree, or discard() removes it without a trace.
   GameObject* createStaged(std::string name, GameObject* parent = nullptr);
   void commit(GameObject& root);
+  // Several trees at once (a scene): every object counts as active before the first awake,
+  // so awake can already find the scene's other objects.
+  void commit(const std::vector<GameObject*>& roots);
   void discard(GameObject& root);
 
   // Destroys at the end of this frame, or once `delay` seconds of game time have passed.
@@ -58,6 +61,8 @@ class World {
   void flushDestroyed(double gameTime);
   // Scene change: everything that does not survive loads goes now, with callbacks.
   void unloadScene();
+  // Everything goes, survivors included, with callbacks (the engine is shutting down).
+  void destroyAll();
 
   // Used by Transform and Component.
   void reparent(GameObject& object, GameObject* parent);
@@ -69,6 +74,8 @@ class World {
  private:
   void register_(Entity& e);
   void refreshActive(GameObject& object);
+  void markActive(GameObject& object);
+  void wake(GameObject& object);
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
   void markDestroyed(GameObject& object);

@@ -11,8 +11,8 @@ namespace {
 
 // An engine with probes whose journal is attached before they wake.
 struct Fixture {
+  Journal journal;  // outlives the engine: probes write to it as they are destroyed
   Engine engine;
-  Journal journal;
   Fixture() {
     engine.types().add<Probe>("Probe");
     engine.time().fixedDeltaTime = 1;  // fixed steps out of the way unless a test wants them

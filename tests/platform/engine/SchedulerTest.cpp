@@ -57,6 +57,7 @@ class Sequencer : public Component {
 };
 
 struct SchedulerTest : ::testing::Test {
+  Journal journal;  // outlives the engine: probes write to it as they are destroyed
   Engine engine;
   Sequencer* seq = nullptr;
   void SetUp() override {
@@ -153,7 +154,6 @@ TEST_F(SchedulerTest, RoutinesAndCallsRunInSchedulingOrder) {
 }
 
 TEST_F(SchedulerTest, MessagesByName) {
-  Journal journal;
   GameObject* target = engine.createObject("Target");
   auto* a = target->addComponent<Probe>();
   auto* b = target->addComponent<Probe>();

@@ -1,0 +1,207 @@
+#include "core/GameplayController.h"
+
+#include <cmath>
+
+#include "advertising/FbLogger.h"
+#include "advertising/Monotization.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "core/LevelObjective.h"
+#include "core/Store.h"
+#include "frontend/SoundController.h"
+#include "platform/app/AppServices.h"
+#include "platform/engine/Format.h"
+#include "weapons/GunDataManager.h"
+#include "weapons/InputControl.h"
+
+using namespace platform;
+using Vennik::Store;
+namespace keys = Vennik::keys;
+
+void GameplayController::awake() {
+  Store store = Store::of(engine());
+  // 1.
+  if (!store.has(keys::Tutorial)) store.set(keys::Tutorial, keys::Tutorial.initial);
+  // 2.
+  if (!Testing) SelectedLevel = store.get(keys::SelectedLevel);
+  // 3.
+  if (GameData::Instance) _selectedLevel = &GameData::Instance->getSelectedLevel(0, SelectedLevel);
+  // 4.
+  StartGame();
+  // 5.
+  ActivateLevel(SelectedLevel);
+}
+
+void GameplayController::start() {
+  // 6.
+  Monotization::LoadAds(engine());
+  // 7.
+  if (Vennik::GameManager::instance && _selectedLevel) Vennik::GameManager::instance->setCurrentLevel(*_selectedLevel);
+  // 8.
+  if (!soundController) soundController = SoundController::instance_;
+  if (soundController) soundController->InGamePlay();
+  // 9.
+  if (SelectedLevel >= 0 && SelectedLevel < static_cast<int>(levelsTimerList.size()))
+    timerVar = levelsTimerList[SelectedLevel];
+}
+
+void GameplayController::StartGame() {
+  next = false;
+  ShowLevelObjective();
+}
+
+void GameplayController::ActivateLevel(int sLevel) {
+  for (int i = 0; i < static_cast<int>(AllLevels.size()); ++i) {
+    LevelDesing& level = AllLevels[i];
+    if (i != sLevel) {
+      if (level.LevelObj) level.LevelObj->setActive(false);
+      continue;
+    }
+    if (level.LevelObj) level.LevelObj->setActive(true);
+    if (Player && level.PlayerStartPose) {
+      Player->transform().setPosition(level.PlayerStartPose->transform().position());
+      Player->transform().setRotation(level.PlayerStartPose->transform().rotation());
+    }
+    const bool sniper = _selectedLevel && _selectedLevel->isSniperLevel;
+    if (auto* controls = engine().world().findObjectOfType<InputControl>()) controls->enableJoystick(!sniper);
+    if (sniper)
+      if (auto* guns = engine().world().findObjectOfType<GunDataManager>()) guns->setWeapon(7, level.SniperBullets);
+  }
+}
+
+void GameplayController::ShowLevelObjective() {
+  if (!_levelObjectivePanel) return;
+  _levelObjectivePanel->setActive(true);
+  if (auto* panel = _levelObjectivePanel->getComponent<LevelObjective>(); panel && _selectedLevel)
+    panel->setObjectivePanel(_selectedLevel->getObjective(), std::to_string(_selectedLevel->getReward()), SelectedLevel);
+  timer = true;
+}
+
+void GameplayController::update() {
+  if (timer) {
+    timerVar -= engine().time().deltaTime;
+    if (minutesText) minutesText->setText(format::number(std::floor(timerVar / 60), "00"));
+    if (secondsText) secondsText->setText(format::number(std::fmod(timerVar, 60.0f), "00"));
+  }
+  if (timerVar <= 0 && !timeUp) {
+    LevelFailed();
+    timer = false;
+    timeUp = true;
+  }
+}
+
+void GameplayController::SetPlayerHealth(float h) {
+  const float f = h / 100;
+  engine().log().debug(format::text(f) + "Remaining Health");
+  if (BulletHit) BulletHit->play();
+  if (BloodImg) BloodImg->setActive(true);
+  invoke("Delay", 0.5f);
+  if (PlayerHealthBar) PlayerHealthBar->setFillAmount(f);
+  if (f <= 0.009f) {
+    engine().log().debug("LevelFailed");
+    LevelFailed();
+  }
+}
+
+void GameplayController::Delay() {
+  if (BulletHit) BulletHit->stop();
+  if (BloodImg) BloodImg->setActive(false);
+}
+
+void GameplayController::updateTargetTxt(int t, int) {
+  if (TargetTxt) TargetTxt->setText(std::to_string(t));
+}
+
+void GameplayController::updateScoreTxt(int score) {
+  if (ScoreTxt) ScoreTxt->setText(std::to_string(score));
+}
+
+void GameplayController::LevelCompleted() {
+  Store store = Store::of(engine());
+  // A decided level is not failed later by its countdown.
+  timer = false;
+  // 1.
+  vibrate();
+  engine().log().debug("LevelCompelte");
+  // 2. Only the newest unlocked level unlocks the next one.
+  if (store.get(keys::TotalLevels) - store.get(keys::SelectedLevel) == 1) {
+    FbLogger::LogEvent(engine(), "Level completed No" + std::to_string(store.get(keys::TotalLevels) + 1));
+    Vennik::progress::unlockOneMore(store, GameData::Instance ? GameData::Instance->levelCount() : 0);
+  }
+  // 3. Every completion pays.
+  const int reward = _selectedLevel ? _selectedLevel->getReward() : 0;
+  store.set(keys::TotalCash, store.get(keys::TotalCash) + reward);
+  // 4.
+  if (_levelComplete) _levelComplete->setActive(true);
+  next = true;
+  // 5.
+  if (soundController) soundController->GameComplete();
+  // 6.
+  if (LevelCompleteReward) LevelCompleteReward->setText(std::to_string(reward));
+}
+
+void GameplayController::LevelFailed() {
+  timer = false;
+  vibrate();
+  if (_levelFailed) _levelFailed->setActive(true);
+  if (soundController) soundController->GameOverSound();
+}
+
+void GameplayController::GamePause() {
+  vibrate();
+  gamePaused = !gamePaused;
+  if (gamePaused) {
+    if (_levelPaused) _levelPaused->setActive(true);
+    if (a) {
+      Monotization::ShowAds(engine(), true);
+      a = false;
+    }
+    engine().time().timeScale = 0;
+  } else {
+    if (_levelPaused) _levelPaused->setActive(false);
+    engine().destroy(pausebanner.get());
+    Monotization::LoadAds(engine());
+    a = true;
+    engine().time().timeScale = 1;
+    if (Vennik::GameManager::instance) Vennik::GameManager::instance->gameState = Vennik::GameState::Gameplay;
+  }
+}
+
+void GameplayController::OnHomePressed() { engine().scenes().load(1); }
+void GameplayController::OnReplayPressed() { engine().scenes().load(3); }
+
+void GameplayController::OnContinueePressed() {
+  Store store = Store::of(engine());
+  Vennik::progress::advanceSelectedLevel(store);
+  next = true;
+  engine().scenes().load(1);
+}
+
+void GameplayController::ShowTutorial() {
+  if (_tutorialPanel) _tutorialPanel->setActive(true);
+}
+
+void GameplayController::vibrate() {
+  if (auto* app = engine().service<app::AppServices>()) app->vibrate();
+}
+
+void GameplayController::describe(TypeBuilder<GameplayController>& t) {
+  using G = GameplayController;
+  t.field("a", &G::a).field("soundController", &G::soundController).field("BulletHit", &G::BulletHit);
+  t.field("BloodImg", &G::BloodImg).field("LevelCompleteReward", &G::LevelCompleteReward);
+  t.field("levelsTimerList", &G::levelsTimerList).field("timer", &G::timer).field("timeUp", &G::timeUp);
+  t.field("timerVar", &G::timerVar).field("minutesText", &G::minutesText).field("secondsText", &G::secondsText);
+  t.field("objectiveBanner", &G::objectiveBanner).field("pausebanner", &G::pausebanner);
+  t.field("TargetTxt", &G::TargetTxt).field("ScoreTxt", &G::ScoreTxt).field("PlayerHealthBar", &G::PlayerHealthBar);
+  t.field("Player", &G::Player).field("_selectedLevel", &G::_selectedLevel).field("SelectedLevel", &G::SelectedLevel);
+  t.field("Testing", &G::Testing).field("_tutorialPanel", &G::_tutorialPanel);
+  t.field("_levelObjectivePanel", &G::_levelObjectivePanel).field("_levelComplete", &G::_levelComplete);
+  t.field("_levelFailed", &G::_levelFailed).field("_levelPaused", &G::_levelPaused);
+  t.property<bool>("next", [](const G&) { return G::next; }, [](G&, bool v) { G::next = v; });
+  t.field("gamePaused", &G::gamePaused).field("AllLevels", &G::AllLevels);
+  t.op("StartGame", &G::StartGame).op("ActivateLevel", &G::ActivateLevel).op("ShowLevelObjective", &G::ShowLevelObjective);
+  t.op("SetPlayerHealth", &G::SetPlayerHealth).op("Delay", &G::Delay).op("updateScoreTxt", &G::updateScoreTxt);
+  t.op("LevelCompleted", &G::LevelCompleted).op("LevelFailed", &G::LevelFailed).op("GamePause", &G::GamePause);
+  t.op("OnHomePressed", &G::OnHomePressed).op("OnReplayPressed", &G::OnReplayPressed);
+  t.op("OnContinueePressed", &G::OnContinueePressed).op("ShowTutorial", &G::ShowTutorial);
+}

@@ -1,0 +1,39 @@
+#include "core/LevelPause.h"
+
+#include "core/GameManager.h"
+#include "core/Store.h"
+#include "platform/engine/Format.h"
+
+using namespace platform;
+namespace keys = Vennik::keys;
+
+void LevelPause::awake() {
+  if (SenSlider) SenSlider->onValueChanged().addListener(*this, [this](float v) { updateSliderValue(v); });
+}
+
+void LevelPause::onEnable() {
+  Vennik::Store store = Vennik::Store::of(engine());
+  // 1.
+  mouseLook = engine().world().findObjectOfType<fps::LookControl>();
+  // 2.
+  store.initialise(keys::SensAim);
+  // 3.
+  currentSen = store.get(keys::SensAim);
+  if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
+  // 4.
+  if (Vennik::GameManager::instance) Vennik::GameManager::instance->gameState = Vennik::GameState::Paused;
+}
+
+void LevelPause::updateSliderValue(float value) {
+  Vennik::Store store = Vennik::Store::of(engine());
+  store.set(keys::SensAim, value);
+  currentSen = store.get(keys::SensAim);
+  if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
+  if (mouseLook) mouseLook->setSensitivity(currentSen);
+}
+
+void LevelPause::describe(TypeBuilder<LevelPause>& t) {
+  t.field("mouseLook", &LevelPause::mouseLook).field("SenSlider", &LevelPause::SenSlider);
+  t.field("senTxt", &LevelPause::senTxt).field("currentSen", &LevelPause::currentSen);
+  t.op("updateSliderValue", &LevelPause::updateSliderValue);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The pause panel and its aim-sensitivity slider.
+#include "platform/engine/Engine.h"
+#include "platform/fps/LookControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+class LevelPause : public platform::Component {
+ public:
+  platform::Ref<platform::fps::LookControl> mouseLook;
+  platform::Ref<platform::ui::Slider> SenSlider;
+  platform::Ref<platform::ui::Text> senTxt;
+  float currentSen = 0;
+
+  void awake() override;
+  void onEnable() override;
+  void updateSliderValue(float value);
+
+  static void describe(platform::TypeBuilder<LevelPause>& t);
+
+ private:
+  int listener_ = -1;
+};

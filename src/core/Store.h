@@ -1,0 +1,55 @@
+#pragma once
+// The game's access to the stored settings, in terms of the keys of StoredKeys.h. A flag
+// counts as yes only when it is exactly 1.
+#include <string>
+
+#include "core/StoredKeys.h"
+#include "platform/engine/Engine.h"
+#include "platform/prefs/Prefs.h"
+
+namespace Vennik {
+
+class Store {
+ public:
+  explicit Store(platform::prefs::Prefs& prefs) : prefs_(prefs) {}
+  // The engine's store; the game cannot run without one.
+  static Store of(platform::Engine& engine);
+
+  int32_t get(const keys::IntKey& k) const { return prefs_.getInt(k.name, k.whenAbsent); }
+  float get(const keys::FloatKey& k) const { return prefs_.getFloat(k.name, k.whenAbsent); }
+  std::string get(const keys::StringKey& k) const { return prefs_.getString(k.name, k.whenAbsent); }
+  bool isSet(const keys::IntKey& k) const { return get(k) == 1; }
+  bool has(const char* name) const { return prefs_.hasKey(name); }
+  template <class T>
+  bool has(const keys::Key<T>& k) const {
+    return prefs_.hasKey(k.name);
+  }
+
+  void set(const keys::IntKey& k, int32_t v) { prefs_.setInt(k.name, v); }
+  void set(const keys::FloatKey& k, float v) { prefs_.setFloat(k.name, v); }
+  void set(const keys::StringKey& k, const std::string& v) { prefs_.setString(k.name, v); }
+  // Writes the key's starting value when it is absent.
+  template <class T>
+  void initialise(const keys::Key<T>& k) {
+    if (!has(k)) set(k, k.initial);
+  }
+  void save() { prefs_.save(); }
+  platform::prefs::Prefs& prefs() { return prefs_; }
+
+ private:
+  platform::prefs::Prefs& prefs_;
+};
+
+// The unlock arithmetic that every writer of TotalLevels follows.
+namespace progress {
+// A level completion: unlocks the next level only when the newest unlocked one was played.
+// Returns whether it unlocked.
+bool unlockAfterCompletion(Store& store, int levelCount);
+// One more level, unconditionally (rewarded video): TotalLevels + 1, unLockLevels = new
+// TotalLevels + 1 (written before the cap), TotalLevels capped at the level count.
+void unlockOneMore(Store& store, int levelCount);
+// Continue after a completion: the next level, back to 0 past the unlocked ones.
+void advanceSelectedLevel(Store& store);
+}  // namespace progress
+
+}  // namespace Vennik

@@ -1,0 +1,7 @@
+#include "platform/nav/NavAgents.h"
+
+namespace platform::nav {
+
+NavAgents::~NavAgents() = default;
+
+}  // namespace platform::nav

@@ -1,0 +1,7 @@
+#include "platform/nav/NavMesh.h"
+
+namespace platform::nav {
+
+NavMesh::~NavMesh() = default;
+
+}  // namespace platform::nav

@@ -1,0 +1,19 @@
+#pragma once
+// The Recast/Detour backend of the navigation server. Recast builds the mesh, Detour answers
+// queries and drives crowds; callers see only NavMesh and NavAgents.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavMesh.h"
+
+namespace platform::nav {
+
+// Throws NavError for impossible settings or geometry with nothing walkable on it.
+std::unique_ptr<NavMesh> buildRecastNavMesh(const NavGeometry& geometry,
+                                            const NavBuildSettings& settings = {});
+// Loads what NavMesh::serialize() wrote. Throws NavError for data that is not such a mesh.
+std::unique_ptr<NavMesh> loadRecastNavMesh(const std::vector<uint8_t>& bytes);
+
+}  // namespace platform::nav

@@ -1,0 +1,154 @@
+#pragma once
+// Colliders and rigid bodies as scene components, on the physics server.
+//
+// A collider belongs to the nearest Rigidbody on its object or above it; without one it is
+// static scenery (or a trigger volume) placed where its object is. Objects moved by code
+// keep their colliders in step at every fixed step; dynamic bodies move their objects.
+// Trigger and collision callbacks reach the components of both objects in the fixed step.
+#include <optional>
+#include <variant>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace platform {
+
+class Rigidbody;
+
+namespace physics {
+class PhysicsSystem;
+}
+
+class Collider : public Component {
+ public:
+  Vec3 center{0};
+  bool isTrigger = false;
+  float friction = 0.6f;
+  float bounciness = 0.0f;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  physics::ColliderId id() const { return id_; }
+  Rigidbody* attachedRigidbody() const { return body_.get(); }
+  // The shape in the collider's own scale; centre and size follow the object's scale.
+  virtual physics::Shape shape() const = 0;
+  // Rebuilds the collider after its fields changed.
+  void refresh();
+
+  template <class T>
+  static void describeCollider(TypeBuilder<T>& t) {
+    t.field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
+    t.field("friction", &Collider::friction).field("bounciness", &Collider::bounciness);
+  }
+
+ private:
+  friend class physics::PhysicsSystem;
+  friend class Rigidbody;
+  void create();
+  void release();
+  physics::Pose localPoseIn(const Transform& bodyFrame) const;
+  physics::ColliderId id_;
+  uint64_t key_ = 0;
+  physics::BodyId ownBody_;  // a static body of its own when no rigid body carries it
+  Ref<Rigidbody> body_;
+  physics::Pose lastPose_;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1};
+  physics::Shape shape() const override;
+  static void describe(TypeBuilder<BoxCollider>& t) {
+    describeCollider(t);
+    t.field("size", &BoxCollider::size);
+  }
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  physics::Shape shape() const override;
+  static void describe(TypeBuilder<SphereCollider>& t) {
+    describeCollider(t);
+    t.field("radius", &SphereCollider::radius);
+  }
+};
+
+// Upright capsule; height runs tip to tip.
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  physics::Shape shape() const override;
+  static void describe(TypeBuilder<CapsuleCollider>& t) {
+    describeCollider(t);
+    t.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+  }
+};
+
+// Rolling ground: a grid of heights, `columns` x `rows` samples `cellSize` apart, starting at
+// the object's position and running along +X and +Z. Heights come from a list or, when it
+// is empty, from gentle hills of `hillHeight`.
+class TerrainCollider : public Collider {
+ public:
+  int columns = 33, rows = 33;
+  float cellSize = 2;
+  float hillHeight = 0;
+  std::vector<float> heights;
+  physics::Shape shape() const override;
+  float heightAt(int column, int row) const;
+  static void describe(TypeBuilder<TerrainCollider>& t) {
+    describeCollider(t);
+    t.field("columns", &TerrainCollider::columns).field("rows", &TerrainCollider::rows);
+    t.field("cellSize", &TerrainCollider::cellSize).field("hillHeight", &TerrainCollider::hillHeight);
+    t.field("heights", &TerrainCollider::heights);
+  }
+};
+
+struct Collision {
+  Collider* collider = nullptr;  // the other collider
+  Vec3 point{0};
+  Vec3 normal{0};
+  Vec3 relativeVelocity{0};
+  GameObject& gameObject() const { return collider->gameObject(); }
+};
+
+class Rigidbody : public Component {
+ public:
+  float mass = 1;
+  bool useGravity = true;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool isKinematic = false;
+  float maxAngularVelocity = 7;
+  bool freezeRotation = false;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  Vec3 velocity() const;
+  void setVelocity(const Vec3& v);
+  Vec3 angularVelocity() const;
+  void setAngularVelocity(const Vec3& v);
+  void addForce(const Vec3& force, physics::ForceMode mode = physics::ForceMode::Force);
+  void addForceAtPosition(const Vec3& force, const Vec3& point, physics::ForceMode mode = physics::ForceMode::Force);
+  void addRelativeTorque(const Vec3& torque, physics::ForceMode mode = physics::ForceMode::Force);
+  void setKinematic(bool kinematic);
+  void setUseGravity(bool use);
+  void applySettings();
+  physics::BodyId id() const { return id_; }
+
+  static void describe(TypeBuilder<Rigidbody>& t);
+
+ private:
+  friend class Collider;
+  friend class physics::PhysicsSystem;
+  void ensureBody();
+  physics::BodyId id_;
+  physics::Pose lastPose_;
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// The physics server inside the engine: steps the world in the fixed step, keeps colliders
+// and objects in step, delivers trigger and collision callbacks, and answers casts in terms
+// of collider components. An engine service and a subsystem.
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform::physics {
+
+struct Hit {
+  Collider* collider = nullptr;
+  Vec3 point{0};
+  Vec3 normal{0};
+  float distance = 0;
+  Rigidbody* rigidbody = nullptr;
+  Transform& transform() const { return collider->transform(); }
+};
+
+class PhysicsSystem final : public Subsystem {
+ public:
+  // Installs itself in the engine (service and subsystem) on a fresh world.
+  PhysicsSystem(Engine& engine, std::unique_ptr<PhysicsWorld> world);
+  ~PhysicsSystem() override;
+  static PhysicsSystem* of(Engine& engine) { return engine.service<PhysicsSystem>(); }
+
+  PhysicsWorld& world() { return *world_; }
+
+  std::optional<Hit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                             uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+  std::vector<Hit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                              uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+  std::optional<Hit> linecast(const Vec3& from, const Vec3& to, uint32_t layerMask = kAllLayers,
+                              bool includeTriggers = false) const;
+  std::optional<Hit> sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+  std::optional<Hit> capsuleCast(const Vec3& p1, const Vec3& p2, float radius, const Vec3& direction,
+                                 float maxDistance, uint32_t layerMask = kAllLayers,
+                                 bool includeTriggers = false) const;
+  std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
+                                       bool includeTriggers = false) const;
+  void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+
+  // Used by the components.
+  uint64_t enroll(Collider& c);
+  void withdraw(uint64_t key);
+  Collider* colliderOf(uint64_t key) const;
+  void syncNow(Collider& c);
+
+  void fixedStep(Engine& engine, float dt) override;
+
+ private:
+  std::optional<Hit> toHit(const std::optional<RaycastHit>& h) const;
+  void pushPoses();
+  void pullPoses();
+  void deliver();
+
+  Engine& engine_;
+  std::unique_ptr<PhysicsWorld> world_;
+  std::unordered_map<uint64_t, Ref<Collider>> colliders_;
+  uint64_t nextKey_ = 1;
+};
+
+// Registers Collider types and Rigidbody.
+void registerPhysicsTypes(TypeRegistry& registry);
+
+}  // namespace platform::physics

@@ -1,0 +1,336 @@
+// Casts and overlaps of the Bullet world. Every callback filters twice: per Bullet object in
+// the broad phase (cheap, and a compound passes if any of its colliders might), then per
+// collider when Bullet reports a hit.
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/BulletWorld.h"
+
+namespace platform::physics {
+namespace {
+
+// Far enough for any level; short enough that float precision still places the hit within
+// a millimetre.
+constexpr float kMaxQueryDistance = 10000.0f;
+
+bool finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Unit direction and usable length of a cast, or false when the cast can find nothing.
+bool castRange(const Vec3& origin, const Vec3& direction, float maxDistance, btVector3& unit,
+               float& length) {
+  if (!finite(origin) || !finite(direction) || !(maxDistance > 0.0f)) return false;
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f)) return false;
+  unit = toBt(direction / len);
+  length = std::min(maxDistance, kMaxQueryDistance);
+  return true;
+}
+
+int childOf(const btCollisionWorld::LocalShapeInfo* info) {
+  return info ? info->m_triangleIndex : -1;
+}
+
+class ClosestRay final : public btCollisionWorld::RayResultCallback {
+ public:
+  ClosestRay(const BulletWorld& world, uint32_t mask, bool triggers)
+      : world_(world), mask_(mask), triggers_(triggers) {
+    // Meshes are one-sided for rays, as in the engines our scenes come from.
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return world_.objectPassesQuery(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                                    mask_, triggers_);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const uint32_t c = world_.colliderAt(r.m_collisionObject, childOf(r.m_localShapeInfo));
+    if (c == BulletWorld::kNoSlot || !world_.colliderPassesQuery(c, mask_, triggers_) ||
+        r.m_hitFraction >= m_closestHitFraction) {
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorldSpace
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  uint32_t collider = BulletWorld::kNoSlot;
+  btVector3 normal{0, 0, 0};
+
+ private:
+  const BulletWorld& world_;
+  uint32_t mask_;
+  bool triggers_;
+};
+
+class AllRays final : public btCollisionWorld::RayResultCallback {
+ public:
+  struct Hit {
+    uint32_t collider;
+    float fraction;
+    btVector3 normal;
+  };
+
+  AllRays(const BulletWorld& world, uint32_t mask, bool triggers)
+      : world_(world), mask_(mask), triggers_(triggers) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return world_.objectPassesQuery(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                                    mask_, triggers_);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const uint32_t c = world_.colliderAt(r.m_collisionObject, childOf(r.m_localShapeInfo));
+    if (c != BulletWorld::kNoSlot && world_.colliderPassesQuery(c, mask_, triggers_)) {
+      const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                   r.m_hitNormalLocal;
+      hits.push_back({c, r.m_hitFraction, n});
+      m_collisionObject = r.m_collisionObject;
+    }
+    // Keep the whole ray: every collider along it is wanted.
+    return m_closestHitFraction;
+  }
+
+  std::vector<Hit> hits;
+
+ private:
+  const BulletWorld& world_;
+  uint32_t mask_;
+  bool triggers_;
+};
+
+class ClosestSweep final : public btCollisionWorld::ConvexResultCallback {
+ public:
+  ClosestSweep(const BulletWorld& world, uint32_t mask, bool triggers)
+      : world_(world), mask_(mask), triggers_(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return world_.objectPassesQuery(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                                    mask_, triggers_);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
+    // A shape that starts inside or against a collider does not hit it.
+    if (r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction) {
+      return m_closestHitFraction;
+    }
+    const uint32_t c = world_.colliderAt(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
+    if (c == BulletWorld::kNoSlot || !world_.colliderPassesQuery(c, mask_, triggers_)) {
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    collider = c;
+    point = r.m_hitPointLocal;  // Bullet reports it in world space
+    normal = normalInWorldSpace
+                 ? r.m_hitNormalLocal
+                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  uint32_t collider = BulletWorld::kNoSlot;
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+
+ private:
+  const BulletWorld& world_;
+  uint32_t mask_;
+  bool triggers_;
+};
+
+class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
+ public:
+  OverlapCollector(const BulletWorld& world, const btCollisionObject& query, uint32_t mask,
+                   bool triggers)
+      : world_(world), query_(query), mask_(mask), triggers_(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return world_.objectPassesQuery(static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                                    mask_, triggers_);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    // Bullet also reports near misses within its contact margin.
+    if (cp.getDistance() > 0.0f) return 0;
+    const bool queryIsA = a->getCollisionObject() == &query_;
+    const uint32_t c = world_.colliderAt(
+        queryIsA ? b->getCollisionObject() : a->getCollisionObject(), queryIsA ? indexB : indexA);
+    if (c != BulletWorld::kNoSlot && world_.colliderPassesQuery(c, mask_, triggers_)) {
+      found.push_back(c);
+    }
+    return 0;
+  }
+
+  std::vector<uint32_t> found;
+
+ private:
+  const BulletWorld& world_;
+  const btCollisionObject& query_;
+  uint32_t mask_;
+  bool triggers_;
+};
+
+// A capsule shape and its pose from the centres of its end spheres.
+btTransform capsulePose(const Vec3& point1, const Vec3& point2) {
+  const Vec3 axis = point2 - point1;
+  const float len = glm::length(axis);
+  btQuaternion turn = btQuaternion::getIdentity();
+  if (len > 1e-6f) turn = shortestArcQuat(btVector3(0, 1, 0), toBt(axis / len));
+  return btTransform(turn, toBt(0.5f * (point1 + point2)));
+}
+
+}  // namespace
+
+RaycastHit BulletWorld::makeHit(uint32_t collider, const btVector3& point, const btVector3& normal,
+                                float distance) const {
+  const ColliderSlot& c = colliders_[collider];
+  RaycastHit hit;
+  hit.collider = colliderIdOf(collider);
+  hit.body = bodyIdOf(c.body);
+  hit.point = toGlm(point);
+  const float len = normal.length();
+  hit.normal = len > 0.0f ? toGlm(normal / len) : Vec3(0.0f);
+  hit.distance = distance;
+  hit.userValue = c.userValue;
+  hit.bodyUserValue = bodies_[c.body].userValue;
+  return hit;
+}
+
+std::optional<RaycastHit> BulletWorld::raycast(const Vec3& origin, const Vec3& direction,
+                                               float maxDistance, uint32_t layerMask,
+                                               bool includeTriggers) const {
+  btVector3 unit;
+  float length;
+  if (!castRange(origin, direction, maxDistance, unit, length)) return std::nullopt;
+  const btVector3 from = toBt(origin);
+  const btVector3 to = from + unit * length;
+  ClosestRay ray(*this, layerMask, includeTriggers);
+  world_->rayTest(from, to, ray);
+  if (ray.collider == kNoSlot) return std::nullopt;
+  const float f = ray.m_closestHitFraction;
+  return makeHit(ray.collider, from.lerp(to, f), ray.normal, f * length);
+}
+
+std::vector<RaycastHit> BulletWorld::raycastAll(const Vec3& origin, const Vec3& direction,
+                                                float maxDistance, uint32_t layerMask,
+                                                bool includeTriggers) const {
+  btVector3 unit;
+  float length;
+  if (!castRange(origin, direction, maxDistance, unit, length)) return {};
+  const btVector3 from = toBt(origin);
+  const btVector3 to = from + unit * length;
+  AllRays ray(*this, layerMask, includeTriggers);
+  world_->rayTest(from, to, ray);
+  // A mesh may report several of its triangles: each collider counts once, at its nearest.
+  auto& hits = ray.hits;
+  std::sort(hits.begin(), hits.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) {
+    return a.collider != b.collider ? a.collider < b.collider : a.fraction < b.fraction;
+  });
+  hits.erase(std::unique(hits.begin(), hits.end(),
+                         [](const AllRays::Hit& a, const AllRays::Hit& b) {
+                           return a.collider == b.collider;
+                         }),
+             hits.end());
+  std::sort(hits.begin(), hits.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider < b.collider;
+  });
+  std::vector<RaycastHit> out;
+  out.reserve(hits.size());
+  for (const AllRays::Hit& h : hits) {
+    out.push_back(makeHit(h.collider, from.lerp(to, h.fraction), h.normal, h.fraction * length));
+  }
+  return out;
+}
+
+std::optional<RaycastHit> BulletWorld::linecast(const Vec3& from, const Vec3& to,
+                                                uint32_t layerMask, bool includeTriggers) const {
+  return raycast(from, to - from, glm::length(to - from), layerMask, includeTriggers);
+}
+
+std::optional<RaycastHit> BulletWorld::sweep(const btConvexShape& shape, const btTransform& from,
+                                             const btTransform& to, float length,
+                                             uint32_t layerMask, bool includeTriggers) const {
+  ClosestSweep sweep(*this, layerMask, includeTriggers);
+  world_->convexSweepTest(&shape, from, to, sweep);
+  if (sweep.collider == kNoSlot) return std::nullopt;
+  return makeHit(sweep.collider, sweep.point, sweep.normal, sweep.m_closestHitFraction * length);
+}
+
+std::optional<RaycastHit> BulletWorld::sphereCast(const Vec3& origin, float radius,
+                                                  const Vec3& direction, float maxDistance,
+                                                  uint32_t layerMask, bool includeTriggers) const {
+  btVector3 unit;
+  float length;
+  if (!castRange(origin, direction, maxDistance, unit, length)) return std::nullopt;
+  if (!std::isfinite(radius) || radius < 0.0f) {
+    throw PhysicsError("physics: sphere cast radius must not be negative");
+  }
+  if (radius == 0.0f) return raycast(origin, direction, maxDistance, layerMask, includeTriggers);
+  const btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), toBt(origin) + unit * length);
+  return sweep(sphere, from, to, length, layerMask, includeTriggers);
+}
+
+std::optional<RaycastHit> BulletWorld::capsuleCast(const Vec3& point1, const Vec3& point2,
+                                                   float radius, const Vec3& direction,
+                                                   float maxDistance, uint32_t layerMask,
+                                                   bool includeTriggers) const {
+  btVector3 unit;
+  float length;
+  if (!finite(point2) || !castRange(point1, direction, maxDistance, unit, length)) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(radius) || radius <= 0.0f) {
+    throw PhysicsError("physics: capsule cast radius must be positive");
+  }
+  const btCapsuleShape capsule(radius, glm::length(point2 - point1));
+  const btTransform from = capsulePose(point1, point2);
+  btTransform to = from;
+  to.setOrigin(from.getOrigin() + unit * length);
+  return sweep(capsule, from, to, length, layerMask, includeTriggers);
+}
+
+std::vector<ColliderId> BulletWorld::overlap(btCollisionShape& shape, const btTransform& where,
+                                             uint32_t layerMask, bool includeTriggers) const {
+  btCollisionObject query;
+  query.setCollisionShape(&shape);
+  query.setWorldTransform(where);
+  query.setUserIndex(kQueryObject);
+  OverlapCollector collector(*this, query, layerMask, includeTriggers);
+  world_->contactTest(&query, collector);
+  auto& found = collector.found;
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<ColliderId> out;
+  out.reserve(found.size());
+  for (uint32_t c : found) out.push_back(colliderIdOf(c));
+  return out;
+}
+
+std::vector<ColliderId> BulletWorld::overlapSphere(const Vec3& center, float radius,
+                                                   uint32_t layerMask, bool includeTriggers) const {
+  if (!finite(center) || !std::isfinite(radius) || radius <= 0.0f) {
+    throw PhysicsError("physics: overlap sphere needs a finite centre and a positive radius");
+  }
+  btSphereShape sphere(radius);
+  return overlap(sphere, btTransform(btQuaternion::getIdentity(), toBt(center)), layerMask,
+                 includeTriggers);
+}
+
+std::vector<ColliderId> BulletWorld::overlapCapsule(const Vec3& point1, const Vec3& point2,
+                                                    float radius, uint32_t layerMask,
+                                                    bool includeTriggers) const {
+  if (!finite(point1) || !finite(point2) || !std::isfinite(radius) || radius <= 0.0f) {
+    throw PhysicsError("physics: overlap capsule needs finite points and a positive radius");
+  }
+  btCapsuleShape capsule(radius, glm::length(point2 - point1));
+  return overlap(capsule, capsulePose(point1, point2), layerMask, includeTriggers);
+}
+
+}  // namespace platform::physics

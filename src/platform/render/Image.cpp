@@ -1,0 +1,114 @@
+#include "platform/render/Image.h"
+
+#include "platform/render/RenderError.h"
+
+// Private copies of stb: nothing else in the program can clash with these symbols.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+
+namespace platform::render {
+
+Image::Image(int width, int height, glm::u8vec4 fill) {
+  if (width < 0 || height < 0 || width > maxSide || height > maxSide)
+    throw RenderError("image size " + std::to_string(width) + "x" + std::to_string(height) +
+                      " is out of range");
+  width_ = width;
+  height_ = height;
+  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], &fill, 4);
+}
+
+Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+  if (bytes.empty()) throw RenderError("cannot decode " + name + ": no data");
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    throw RenderError("cannot decode " + name + ": too large");
+  const auto length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  // Check the header before decoding so a hostile size never reaches the allocator.
+  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
+    throw RenderError("cannot decode " + name + ": " + stbi_failure_reason());
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+    throw RenderError("cannot decode " + name + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                      " is larger than " + std::to_string(maxSide) + " pixels a side");
+  std::unique_ptr<stbi_uc, void (*)(void*)> data(
+      stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4), stbi_image_free);
+  if (!data) throw RenderError("cannot decode " + name + ": " + stbi_failure_reason());
+  Image image(w, h);
+  std::memcpy(image.pixels_.data(), data.get(), image.pixels_.size());
+  return image;
+}
+
+Image Image::loadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RenderError("cannot open image '" + path + "'");
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return decode(bytes, "'" + path + "'");
+}
+
+std::vector<std::uint8_t> Image::encodePng() const {
+  if (empty()) throw RenderError("cannot encode an empty image as PNG");
+  std::vector<std::uint8_t> out;
+  const auto append = [](void* context, void* data, int size) {
+    auto* bytes = static_cast<const std::uint8_t*>(data);
+    static_cast<std::vector<std::uint8_t>*>(context)->insert(
+        static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4))
+    throw RenderError("PNG encoding failed");
+  return out;
+}
+
+void Image::savePng(const std::string& path) const {
+  const std::vector<std::uint8_t> png = encodePng();
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw RenderError("cannot write PNG '" + path + "': cannot create '" + temporary + "'");
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temporary);
+      throw RenderError("cannot write PNG '" + path + "': write failed");
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary);
+    throw RenderError("cannot write PNG '" + path + "': " + error.message());
+  }
+}
+
+glm::u8vec4 Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    throw RenderError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the image");
+  glm::u8vec4 p;
+  std::memcpy(&p, &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], 4);
+  return p;
+}
+
+void Image::setPixel(int x, int y, glm::u8vec4 rgba) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    throw RenderError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the image");
+  std::memcpy(&pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], &rgba, 4);
+}
+
+}  // namespace platform::render

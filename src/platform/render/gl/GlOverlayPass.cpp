@@ -1,0 +1,156 @@
+#include "platform/render/gl/GlOverlayPass.h"
+
+#include "platform/render/Font.h"
+
+#include <cstddef>
+
+namespace platform::render {
+namespace {
+
+const char* const vertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const fragmentShader = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+void setSampling(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+GlOverlayPass::GlOverlayPass()
+    : program_("overlay", vertexShader, fragmentShader),
+      screenSize_(program_.uniform("uScreenSize")),
+      texture_(program_.uniform("uTexture")) {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(OverlayVertex, color)));
+  glBindVertexArray(0);
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  setSampling(GL_NEAREST);
+}
+
+GlOverlayPass::~GlOverlayPass() {
+  for (auto& [font, entry] : fonts_) glDeleteTextures(1, &entry.texture);
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void GlOverlayPass::trackFonts(const Overlay& overlay) {
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->second.font.expired()) {
+      glDeleteTextures(1, &it->second.texture);
+      it = fonts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const OverlayCommand& command : overlay.commands())
+    if (const auto* text = std::get_if<OverlayText>(&command); text && text->font)
+      fonts_.try_emplace(text->font.get()).first->second.font = text->font;
+}
+
+GLuint GlOverlayPass::fontTexture(const Font& font) {
+  FontTexture& entry = fonts_.at(&font);
+  const Font::Atlas& atlas = font.atlas();
+  if (entry.texture == 0) {
+    glGenTextures(1, &entry.texture);
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    setSampling(GL_LINEAR);
+    // Coverage is stored in red; read it as white with coverage for alpha.
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+  glBindTexture(GL_TEXTURE_2D, entry.texture);
+  if (entry.version != atlas.version) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (entry.size != glm::ivec2(atlas.width, atlas.height)) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas.texels.data());
+      entry.size = {atlas.width, atlas.height};
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width, atlas.height, GL_RED, GL_UNSIGNED_BYTE,
+                      atlas.texels.data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    entry.version = atlas.version;
+  }
+  return entry.texture;
+}
+
+void GlOverlayPass::draw(const Overlay& overlay, glm::ivec2 screen, const TextureLookup& textures,
+                         FrameStats& stats) {
+  trackFonts(overlay);
+  geometry_.build(overlay);
+  stats.overlayVertices = static_cast<std::uint32_t>(geometry_.vertices.size());
+  if (geometry_.vertices.empty()) return;
+
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const std::size_t bytes = geometry_.vertices.size() * sizeof(OverlayVertex);
+  if (bytes > bufferCapacity_) {
+    bufferCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), geometry_.vertices.data());
+
+  glViewport(0, 0, screen.x, screen.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  glUniform2f(screenSize_, static_cast<float>(screen.x), static_cast<float>(screen.y));
+  glUniform1i(texture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (const OverlayBatch& batch : geometry_.batches) {
+    GLuint texture = white_;
+    if (batch.source == OverlayBatch::Source::Texture) texture = textures(batch.texture);
+    if (batch.source == OverlayBatch::Source::FontAtlas) texture = fontTexture(*batch.font);
+    if (texture == 0) continue;  // an image whose texture is gone draws nothing
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
+                 static_cast<GLsizei>(batch.vertexCount));
+    ++stats.overlayBatches;
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace platform::render

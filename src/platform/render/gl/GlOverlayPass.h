@@ -1,0 +1,51 @@
+#pragma once
+// Backend-private: includes OpenGL.
+#include "platform/render/FrameStats.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/OverlayGeometry.h"
+#include "platform/render/ResourceId.h"
+#include "platform/render/gl/GlProgram.h"
+
+#include <epoxy/gl.h>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace platform::render {
+
+class Font;
+
+// The UI layer: tessellates the overlay (OverlayGeometry), uploads font atlases that
+// changed, and draws every batch with one textured, alpha-blended shader program. Flat
+// rectangles use a white texel; glyph atlases hold coverage only and are read as white
+// with coverage as alpha.
+class GlOverlayPass {
+ public:
+  using TextureLookup = std::function<GLuint(TextureId)>;  // 0 for an unknown texture
+
+  GlOverlayPass();
+  ~GlOverlayPass();
+  GlOverlayPass(const GlOverlayPass&) = delete;
+  GlOverlayPass& operator=(const GlOverlayPass&) = delete;
+
+  void draw(const Overlay& overlay, glm::ivec2 screen, const TextureLookup& textures, FrameStats& stats);
+
+ private:
+  struct FontTexture {
+    std::weak_ptr<Font> font;  // tells a live font from a new one at a recycled address
+    GLuint texture = 0;
+    std::uint64_t version = ~std::uint64_t{0};
+    glm::ivec2 size{0};
+  };
+  void trackFonts(const Overlay& overlay);
+  GLuint fontTexture(const Font& font);
+
+  GlProgram program_;
+  GLint screenSize_, texture_;
+  GLuint vao_ = 0, vertexBuffer_ = 0, white_ = 0;
+  std::size_t bufferCapacity_ = 0;
+  OverlayGeometry geometry_;
+  std::unordered_map<const Font*, FontTexture> fonts_;
+};
+
+}  // namespace platform::render

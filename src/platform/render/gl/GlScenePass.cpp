@@ -1,0 +1,336 @@
+#include "platform/render/gl/GlScenePass.h"
+
+#include "platform/render/MeshData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace platform::render {
+namespace {
+
+const char* const vertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;  // per instance, locations 2-5
+layout(location = 6) in vec4 aColor;  // per instance
+layout(location = 7) in float aUnlit; // per instance
+uniform mat4 uViewProjection;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+flat out vec4 vColor;
+flat out float vUnlit;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vColor = aColor;
+  vUnlit = aUnlit;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert shading per pixel: hemisphere ambient, the sun, then each local light with a
+// smooth fall-off to zero at its range; spot lights fade over the outer part of the cone.
+const char* const fragmentShader = R"(#version 330 core
+const int MAX_LIGHTS = 16;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uLightCount;
+uniform vec4 uLightPositionRange[MAX_LIGHTS];
+uniform vec4 uLightColorCosOuter[MAX_LIGHTS];
+uniform vec4 uLightDirectionCosInner[MAX_LIGHTS];
+in vec3 vWorldPosition;
+in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vUnlit;
+out vec4 fragColor;
+void main() {
+  vec3 rgb = vColor.rgb;
+  if (vUnlit < 0.5) {
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 toLight = uLightPositionRange[i].xyz - vWorldPosition;
+      float distance = length(toLight);
+      vec3 l = toLight / max(distance, 1e-4);
+      float fade = clamp(1.0 - pow(distance / uLightPositionRange[i].w, 2.0), 0.0, 1.0);
+      fade *= fade;
+      float cosOuter = uLightColorCosOuter[i].w;
+      if (cosOuter > -1.5)
+        fade *= smoothstep(cosOuter, uLightDirectionCosInner[i].w, dot(-l, uLightDirectionCosInner[i].xyz));
+      light += uLightColorCosOuter[i].rgb * max(dot(n, l), 0.0) * fade;
+    }
+    rgb *= light;
+  }
+  if (uFogRange.y > uFogRange.x) {
+    float f = clamp((distance(vWorldPosition, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor, f);
+  }
+  fragColor = vec4(rgb, vColor.a);
+}
+)";
+
+// Planes (normal towards the inside, w the offset) of the view volume of `viewProjection`.
+void frustumPlanes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
+  const glm::mat4 t = glm::transpose(m);
+  planes[0] = t[3] + t[0];
+  planes[1] = t[3] - t[0];
+  planes[2] = t[3] + t[1];
+  planes[3] = t[3] - t[1];
+  planes[4] = t[3] + t[2];
+  planes[5] = t[3] - t[2];
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+}
+
+bool sphereVisible(const glm::vec4 (&planes)[6], const glm::vec3& center, float radius) {
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+  return true;
+}
+
+}  // namespace
+
+GlMesh GlMesh::upload(const MeshData& mesh) {
+  GlMesh gl;
+  std::vector<float> interleaved;
+  interleaved.reserve(mesh.positions.size() * 6);
+  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+    const glm::vec3 &p = mesh.positions[i], &n = mesh.normals[i];
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  glGenVertexArrays(1, &gl.vao);
+  glGenBuffers(1, &gl.vertexBuffer);
+  glGenBuffers(1, &gl.indexBuffer);
+  glBindVertexArray(gl.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gl.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+               interleaved.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+
+  gl.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  const Bounds bounds = mesh.bounds();
+  if (!bounds.empty()) {
+    gl.center = bounds.center();
+    gl.radius = glm::length(bounds.size()) * 0.5f;
+  }
+  return gl;
+}
+
+void GlMesh::release() {
+  glDeleteVertexArrays(1, &vao);
+  glDeleteBuffers(1, &vertexBuffer);
+  glDeleteBuffers(1, &indexBuffer);
+  vao = vertexBuffer = indexBuffer = 0;
+}
+
+GlScenePass::GlScenePass()
+    : program_("lit", vertexShader, fragmentShader),
+      viewProjection_(program_.uniform("uViewProjection")),
+      sunDirection_(program_.uniform("uSunDirection")),
+      sunColor_(program_.uniform("uSunColor")),
+      ambientSky_(program_.uniform("uAmbientSky")),
+      ambientGround_(program_.uniform("uAmbientGround")),
+      cameraPosition_(program_.uniform("uCameraPosition")),
+      fogColor_(program_.uniform("uFogColor")),
+      fogRange_(program_.uniform("uFogRange")),
+      lightCount_(program_.uniform("uLightCount")),
+      lightPositionRange_(program_.uniform("uLightPositionRange")),
+      lightColorCosOuter_(program_.uniform("uLightColorCosOuter")),
+      lightDirectionCosInner_(program_.uniform("uLightDirectionCosInner")) {
+  glGenBuffers(1, &instanceBuffer_);
+}
+
+GlScenePass::~GlScenePass() { glDeleteBuffers(1, &instanceBuffer_); }
+
+void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMesh>& meshes,
+                       glm::ivec2 screen, FrameStats& stats) {
+  const Camera& camera = frame.camera;
+  const Rect view = camera.pixelRect(screen);
+  if (view.width < 1 || view.height < 1) return;
+  // OpenGL counts rows from the bottom.
+  const auto x = static_cast<GLint>(std::lround(view.x));
+  const auto y = static_cast<GLint>(std::lround(static_cast<float>(screen.y) - view.bottom()));
+  const auto w = static_cast<GLsizei>(std::lround(view.width)),
+             h = static_cast<GLsizei>(std::lround(view.height));
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  // 1. Cull against the view volume and split opaque from transparent.
+  const glm::mat4 viewProjection = camera.projectionMatrix(view.width / view.height) * camera.viewMatrix();
+  glm::vec4 planes[6];
+  frustumPlanes(viewProjection, planes);
+  const glm::vec3 forward = camera.forward();
+  opaque_.clear();
+  transparent_.clear();
+  for (const DrawItem& item : frame.draws) {
+    const auto found = meshes.find(item.mesh);
+    if (found == meshes.end()) {
+      ++stats.skipped;
+      continue;
+    }
+    const GlMesh& mesh = found->second;
+    const glm::vec3 center = glm::vec3(item.world * glm::vec4(mesh.center, 1));
+    const float scale =
+        std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                  glm::length(glm::vec3(item.world[2]))});
+    if (!sphereVisible(planes, center, mesh.radius * scale)) {
+      ++stats.culled;
+      continue;
+    }
+    const Visible visible{&item, &mesh, glm::dot(center - camera.position, forward),
+                          glm::determinant(glm::mat3(item.world)) < 0};
+    (item.material.transparent() ? transparent_ : opaque_).push_back(visible);
+  }
+  // 2. Opaque grouped by mesh into as few calls as possible; transparent from the back
+  // forwards, batched only where neighbours happen to share a mesh.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+  instances_.clear();
+  for (const auto* list : {&opaque_, &transparent_})
+    for (const Visible& v : *list) {
+      const Material& m = v.item->material;
+      instances_.push_back({v.item->world, m.finalColor(), m.unlit ? 1.0f : 0.0f});
+    }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t bytes = instances_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+  // 3. Frame-wide state.
+  program_.use();
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const DirectionalLight& sun = frame.sun;
+  const glm::vec3 sunColor = sun.enabled ? sun.color * sun.intensity : glm::vec3(0);
+  const glm::vec3 sunDirection =
+      glm::length(sun.direction) > 0 ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
+  glUniform3fv(sunDirection_, 1, glm::value_ptr(sunDirection));
+  glUniform3fv(sunColor_, 1, glm::value_ptr(sunColor));
+  const Environment& env = frame.environment;
+  glUniform3fv(ambientSky_, 1, glm::value_ptr(env.ambientSky));
+  glUniform3fv(ambientGround_, 1, glm::value_ptr(env.ambientGround));
+  glUniform3fv(cameraPosition_, 1, glm::value_ptr(camera.position));
+  glUniform3fv(fogColor_, 1, glm::value_ptr(env.fogColor));
+  glUniform2f(fogRange_, env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+  setLights(frame, planes);
+  stats.lights = static_cast<std::uint32_t>(lights_.size());
+
+  // 4. Opaque, then transparent over them without hiding each other.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // see Camera::viewMatrix()
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawRuns(opaque_, 0, stats);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawRuns(transparent_, opaque_.size(), stats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+void GlScenePass::setLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
+  // Lights that can reach the view, the nearest first, as many as the shader takes.
+  lights_.clear();
+  for (const Light& light : frame.lights)
+    if (light.range > 0 && light.intensity > 0 && sphereVisible(planes, light.position, light.range))
+      lights_.push_back(&light);
+  const glm::vec3 eye = frame.camera.position;
+  const auto reach = [&eye](const Light* l) { return glm::distance(eye, l->position) - l->range; };
+  if (lights_.size() > static_cast<std::size_t>(maxLights)) {
+    std::partial_sort(lights_.begin(), lights_.begin() + maxLights, lights_.end(),
+                      [&](const Light* a, const Light* b) { return reach(a) < reach(b); });
+    lights_.resize(maxLights);
+  }
+  glm::vec4 positionRange[maxLights], colorCosOuter[maxLights], directionCosInner[maxLights];
+  for (std::size_t i = 0; i < lights_.size(); ++i) {
+    const Light& l = *lights_[i];
+    positionRange[i] = glm::vec4(l.position, l.range);
+    const bool spot = l.type == LightType::Spot;
+    const float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f)) * 0.5f;
+    // -2 marks a point light: no cone.
+    colorCosOuter[i] = glm::vec4(l.color * l.intensity, spot ? std::cos(halfAngle) : -2.0f);
+    const glm::vec3 dir = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
+    directionCosInner[i] = glm::vec4(dir, std::cos(halfAngle * 0.8f));
+  }
+  const auto count = static_cast<GLsizei>(lights_.size());
+  glUniform1i(lightCount_, count);
+  if (count == 0) return;
+  glUniform4fv(lightPositionRange_, count, glm::value_ptr(positionRange[0]));
+  glUniform4fv(lightColorCosOuter_, count, glm::value_ptr(colorCosOuter[0]));
+  glUniform4fv(lightDirectionCosInner_, count, glm::value_ptr(directionCosInner[0]));
+}
+
+void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  bool mirrored = false;
+  for (std::size_t begin = 0; begin < items.size();) {
+    const Visible& head = items[begin];
+    std::size_t end = begin + 1;
+    while (end < items.size() && items[end].mesh == head.mesh && items[end].mirrored == head.mirrored) ++end;
+
+    if (head.mirrored != mirrored) {
+      mirrored = head.mirrored;
+      glFrontFace(mirrored ? GL_CCW : GL_CW);
+    }
+    // OpenGL 3.3 has no base instance, so the instance attributes point at the run's start.
+    glBindVertexArray(head.mesh->vao);
+    const auto offset = [&](std::size_t field) {
+      return reinterpret_cast<const void*>((first + begin) * sizeof(Instance) + field);
+    };
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint column = 0; column < 4; ++column) {
+      glEnableVertexAttribArray(2 + column);
+      glVertexAttribDivisor(2 + column, 1);
+      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                            offset(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribDivisor(6, 1);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Instance, color)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribDivisor(7, 1);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Instance, unlit)));
+
+    const auto count = static_cast<GLsizei>(end - begin);
+    glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats.drawCalls;
+    stats.drawn += static_cast<std::uint32_t>(count);
+    stats.triangles +=
+        static_cast<std::uint64_t>(head.mesh->indexCount / 3) * static_cast<std::uint64_t>(count);
+    begin = end;
+  }
+  if (mirrored) glFrontFace(GL_CW);
+}
+
+}  // namespace platform::render

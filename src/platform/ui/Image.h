@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/TypeRegistry.h"
+#include "platform/ui/DrawItem.h"
+
+namespace platform::ui {
+
+class Button;
+
+// A picture (named sprite; none draws a flat rectangle) tinted by its colour, shown in
+// full or partly by its fill. An override picture, when set, shows instead of the
+// authored one, which comes back when the override is cleared.
+class Image : public Component {
+ public:
+  const std::string& sprite() const { return sprite_; }
+  void setSprite(std::string sprite) { sprite_ = std::move(sprite); }
+  const std::string& overrideSprite() const { return overrideSprite_; }
+  void setOverrideSprite(std::string sprite) { overrideSprite_ = std::move(sprite); }
+  const std::string& activeSprite() const { return overrideSprite_.empty() ? sprite_ : overrideSprite_; }
+
+  const Color& color() const { return color_; }
+  void setColor(const Color& color) { color_ = color; }
+
+  FillMethod fillMethod() const { return fillMethod_; }
+  void setFillMethod(FillMethod method) { fillMethod_ = method; }
+  float fillAmount() const { return fillAmount_; }
+  void setFillAmount(float amount);
+  FillOrigin fillOrigin() const { return fillOrigin_; }
+  void setFillOrigin(FillOrigin origin) { fillOrigin_ = origin; }
+  bool fillClockwise() const { return fillClockwise_; }
+  void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+  ImageFill fill() const { return {fillMethod_, fillAmount_, fillOrigin_, fillClockwise_}; }
+
+  // Whether touches stop here (an invisible image still catches them).
+  bool raycastTarget() const { return raycastTarget_; }
+  void setRaycastTarget(bool on) { raycastTarget_ = on; }
+
+  // The colour drawn: the image's own times its button's state tint.
+  Color drawColor() const;
+  // A button elsewhere whose state tints this image; set by that button. A button on the
+  // image's own object tints it without this.
+  void setTintSource(Button* button);
+  Button* tintSource() const;
+
+  static void describe(TypeBuilder<Image>& t);
+
+ private:
+  std::string sprite_;
+  std::string overrideSprite_;
+  Color color_;
+  FillMethod fillMethod_ = FillMethod::None;
+  float fillAmount_ = 1;
+  FillOrigin fillOrigin_ = FillOrigin::Left;
+  bool fillClockwise_ = true;
+  bool raycastTarget_ = true;
+  Ref<Button> tintSource_;
+};
+
+}  // namespace platform::ui

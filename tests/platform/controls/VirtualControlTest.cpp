@@ -1,0 +1,214 @@
+#include "platform/controls/Controls.h"
+#include "platform/ui/UiFixture.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+using namespace platform::ui;
+using platform::controls::ControlMode;
+using platform::controls::VirtualControl;
+using testing_support::TempDir;
+
+namespace {
+
+// A joystick whose 200 x 200 area is centred on (200, 400) of the 800 x 600 screen: a
+// radius of 100 pixels.
+struct ControlFixture : testing_support::UiFixture {
+  VirtualControl* stick = nullptr;
+  ControlFixture() {
+    controls::registerControlTypes(engine.types());
+    stick = box("Joystick", canvas(), {100, 300}, {200, 200})->addComponent<VirtualControl>();
+  }
+  Vec2 axes() const { return {stick->horizontal(), stick->vertical()}; }
+};
+
+void expectAxes(Vec2 got, Vec2 want) {
+  EXPECT_NEAR(got.x, want.x, 1e-5);
+  EXPECT_NEAR(got.y, want.y, 1e-5);
+}
+
+TEST(Joystick, ValuesFollowTheFingerWithinTheUnitDisc) {
+  struct Case {
+    Vec2 finger;
+    Vec2 expected;
+  };
+  const std::vector<Case> cases = {
+      {{200, 400}, {0, 0}},           // the centre
+      {{200, 350}, {0, 0.5f}},        // half way up: up is positive
+      {{250, 400}, {0.5f, 0}},
+      {{200, 500}, {0, -1}},          // right at the edge, pulled back
+      {{500, 400}, {1, 0}},           // far past the edge: held on the rim
+      {{400, 200}, {0.70710678f, 0.70710678f}},
+  };
+  ControlFixture f;
+  f.ui.pointerDown(1, {200, 400});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finger.x);
+    f.ui.pointerMove(1, c.finger);
+    expectAxes(f.axes(), c.expected);
+    EXPECT_LE(glm::length(f.axes()), 1.00001f);
+  }
+  EXPECT_TRUE(f.stick->isDragged());
+  f.ui.pointerUp(1, {400, 200});
+  expectAxes(f.axes(), {0, 0});
+  EXPECT_FALSE(f.stick->isDragged());
+}
+
+TEST(Joystick, SwitchedOffItReadsZeroAndLetsTouchesThrough) {
+  ControlFixture f;
+  GameObject* under = f.imageBox("Under", f.engine.world().find("Canvas"), {0, 0}, {800, 600});
+  under->transform().setAsFirstSibling();
+  f.ui.pointerDown(1, {200, 300});
+  ASSERT_EQ(f.ui.pressedBy(1), &f.stick->gameObject());
+  expectAxes(f.axes(), {0, 1});
+
+  f.stick->setActivated(false);  // a sniper level takes the joystick away
+  expectAxes(f.axes(), {0, 0});
+  f.ui.pointerMove(1, {300, 400});
+  expectAxes(f.axes(), {0, 0});
+  f.ui.pointerUp(1, {300, 400});
+  f.stick->hold(1, 0);
+  expectAxes(f.axes(), {0, 0});
+  EXPECT_EQ(f.ui.hitTest({200, 400}), under);
+  EXPECT_TRUE(f.ui.buildDrawList().size() == 1u) << "only the panel under it is drawn";
+
+  f.stick->setActivated(true);
+  f.stick->hold(1, 0);
+  expectAxes(f.axes(), {1, 0});
+  f.stick->disable();
+  EXPECT_FALSE(f.stick->gameObject().activeSelf());
+  EXPECT_FALSE(f.stick->isEnabled());
+  expectAxes(f.axes(), {0, 0});
+  f.stick->enable();
+  {
+    SCOPED_TRACE("it comes back at rest");
+    expectAxes(f.axes(), {0, 0});
+  }
+}
+
+TEST(Joystick, KeysScriptsAndFingersMoveTheSameKnob) {
+  ControlFixture f;
+  f.ui.keyDown("W");
+  expectAxes(f.axes(), {0, 1});
+  f.ui.keyDown("d");
+  expectAxes(f.axes(), {0.70710678f, 0.70710678f});
+  f.ui.keyDown("Down");  // up and down together cancel out
+  expectAxes(f.axes(), {1, 0});
+  f.ui.keyUp("Down");
+  f.ui.keyUp("W");
+  expectAxes(f.axes(), {1, 0});
+
+  // A finger takes over from the keys, and hands back to them when it lifts.
+  f.ui.pointerDown(1, {150, 400});
+  expectAxes(f.axes(), {-0.5f, 0});
+  f.ui.pointerUp(1, {150, 400});
+  expectAxes(f.axes(), {1, 0});
+  f.ui.keyUp("D");
+  expectAxes(f.axes(), {0, 0});
+
+  // The draw list shows the knob where the state is.
+  f.stick->hold(0, -0.5f);
+  const auto items = f.ui.buildDrawList();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].source, f.stick);
+  EXPECT_EQ(items[0].rect.center(), Vec2(200, 450));
+  EXPECT_EQ(controls::holdJoystick(f.engine.world(), 0, 0), "");
+  expectAxes(f.axes(), {0, 0});
+  EXPECT_EQ(controls::holdJoystick(f.engine.world(), 3, 4), "");
+  expectAxes(f.axes(), {0.6f, 0.8f});
+
+  // Keys reach the knob only as a finger could: not through a panel over it.
+  controls::holdJoystick(f.engine.world(), 0, 0);
+  f.imageBox("Pause", f.engine.world().find("Canvas"), {0, 0}, {800, 600});
+  f.ui.keyDown("A");
+  expectAxes(f.axes(), {0, 0});
+  f.ui.keyUp("A");
+
+  f.stick->disable();
+  EXPECT_EQ(controls::holdJoystick(f.engine.world(), 1, 0), "the joystick is switched off");
+  f.engine.destroy(&f.stick->gameObject());
+  f.engine.frame();
+  EXPECT_EQ(controls::holdJoystick(f.engine.world(), 1, 0), "there is no joystick");
+}
+
+TEST(TouchPad, GivesTheFingersMovementForTheFrameWhileDragged) {
+  ControlFixture f;
+  f.stick->setMode(ControlMode::TouchPad);
+  f.stick->setSensitivity(0.5f);
+  f.ui.setScreenSize({1600, 1200});  // two pixels per canvas unit
+  f.ui.pointerDown(1, {400, 800});
+  EXPECT_TRUE(f.stick->isDragged());
+  expectAxes(f.axes(), {0, 0});
+  f.ui.pointerMove(1, {420, 800});
+  f.ui.pointerMove(1, {440, 780});  // 40 right and 20 up this frame: 20 and 10 units
+  expectAxes(f.axes(), {10, 5});
+  f.engine.frame();
+  {
+    SCOPED_TRACE("still held, but it did not move this frame");
+    expectAxes(f.axes(), {0, 0});
+  }
+  EXPECT_TRUE(f.stick->isDragged());
+  f.ui.pointerMove(1, {430, 800});
+  expectAxes(f.axes(), {-2.5f, -5});
+  f.ui.pointerUp(1, {430, 800});
+  expectAxes(f.axes(), {0, 0});
+  EXPECT_FALSE(f.stick->isDragged());
+  f.ui.keyDown("W");
+  {
+    SCOPED_TRACE("the keys move only a joystick");
+    expectAxes(f.axes(), {0, 0});
+  }
+  f.stick->hold(0.3f, -0.2f);
+  f.engine.runFrames(2);
+  expectAxes(f.axes(), {0.3f, -0.2f});
+}
+
+TEST(VirtualControlScene, LoadsFromASceneFile) {
+  TempDir dir;
+  dir.write("scenes/Hud.json", R"({ "objects": [ { "name": "Canvas",
+      "components": [ { "type": "Canvas", "referenceResolution": [800, 600] } ],
+      "children": [
+        { "name": "Joystick", "components": [
+            { "type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+              "anchoredPosition": [40, -40], "sizeDelta": [160, 160] },
+            { "type": "Image", "sprite": "stick_base" },
+            { "type": "VirtualControl", "mode": "Joystick", "radius": 40, "knobSize": 50,
+              "knobSprite": "stick_knob", "upKeys": ["I"], "downKeys": ["K"], "leftKeys": ["J"],
+              "rightKeys": ["L"] } ] },
+        { "name": "LookPad", "components": [
+            { "type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+            { "type": "VirtualControl", "mode": "TouchPad", "sensitivity": 0.25 } ] } ] } ] })");
+  EngineConfig cfg;
+  cfg.assetDirectory = dir.str();
+  Engine engine(cfg);
+  UiSystem ui(engine);
+  ui.setScreenSize({800, 600});
+  registerUiTypes(engine.types());
+  controls::registerControlTypes(engine.types());
+  engine.scenes().setBuildList({{"Hud", "Hud.json"}});
+  engine.scenes().loadNow(0);
+
+  auto* stick = engine.world().find("Canvas/Joystick")->getComponent<VirtualControl>();
+  auto* pad = engine.world().find("Canvas/LookPad")->getComponent<VirtualControl>();
+  EXPECT_EQ(pad->mode(), ControlMode::TouchPad);
+  // Base at (40, 400)..(200, 560), centre (120, 480); the knob travels 40 units.
+  ui.pointerDown(1, {120, 460});
+  expectAxes(stick->axes(), {0, 0.5f});
+  ui.keyDown("W");  // not this joystick's key any more
+  ui.keyDown("L");
+  ui.pointerUp(1, {120, 460});
+  expectAxes(stick->axes(), {1, 0});
+  const auto items = ui.buildDrawList();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].sprite, "stick_base");
+  EXPECT_EQ(items[1].sprite, "stick_knob");
+  EXPECT_EQ(items[1].rect, (ScreenRect{135, 455, 50, 50}));
+
+  // One thumb on the stick and one on the pad, at once.
+  ui.pointerDown(2, {600, 300});
+  ui.pointerMove(2, {640, 300});
+  ui.pointerDown(3, {120, 520});
+  expectAxes(pad->axes(), {10, 0});
+  expectAxes(stick->axes(), {0, -1});
+}
+
+}  // namespace

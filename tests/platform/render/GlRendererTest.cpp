@@ -1,0 +1,297 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include "platform/render/Font.h"
+#include "platform/render/ProceduralMeshes.h"
+#include "platform/render/RenderError.h"
+#include "platform/render/gl/SdlGlWindow.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace platform::render {
+namespace {
+
+constexpr glm::ivec2 size{160, 120};
+constexpr glm::vec4 clear{0.1f, 0.2f, 0.3f, 1};
+
+glm::ivec4 bytes(glm::vec4 c) { return glm::ivec4(glm::round(c * 255.0f)); }
+
+// Renders offscreen through SDL's offscreen driver (EGL + Mesa's software rasteriser
+// here); every test skips where no OpenGL 3.3 core context can be made.
+class GlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      WindowOptions options;
+      options.title = "render test";
+      options.size = size;
+      options.mode = WindowMode::Offscreen;
+      window = std::make_unique<SdlGlWindow>(options);
+      renderer = std::make_unique<GlRenderer>(*window);
+    } catch (const RenderError& e) {
+      GTEST_SKIP() << "no OpenGL 3.3 core context here: " << e.what();
+    }
+    Frame& frame = renderer->frame();
+    frame.camera.position = {0, 0, -4};
+    frame.camera.clearColor = clear;
+    frame.camera.fieldOfView = 50;
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+  }
+
+  Image draw() {
+    renderer->present();
+    PixelReadback pixels = renderer->readPixels();
+    EXPECT_TRUE(pixels.ok()) << pixels.error;
+    EXPECT_EQ(pixels.image.width(), size.x);
+    EXPECT_EQ(pixels.image.height(), size.y);
+    return std::move(pixels.image);
+  }
+  static glm::ivec4 at(const Image& image, int x, int y) { return glm::ivec4(image.pixel(x, y)); }
+  static void expectNear(glm::ivec4 actual, glm::ivec4 expected, int tolerance, const char* what) {
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " channel " << i << " is " << actual[i];
+  }
+  void add(MeshId mesh, const glm::mat4& world, glm::vec4 color, bool unlit = false) {
+    DrawItem item{mesh, world, {}};
+    item.material.color = color;
+    item.material.unlit = unlit;
+    renderer->frame().draws.push_back(item);
+  }
+
+  std::unique_ptr<SdlGlWindow> window;
+  std::unique_ptr<GlRenderer> renderer;
+};
+
+TEST_F(GlRendererTest, LitRedCubeIsRedInTheMiddleWithTheClearColourAround) {
+  const MeshId cube = renderer->createMesh(makeBox());
+  // Turned 45 degrees so two faces show; the sun comes from the right.
+  add(cube, glm::rotate(glm::mat4(1), glm::radians(45.0f), glm::vec3(0, 1, 0)), {0.9f, 0.1f, 0.1f, 1});
+  renderer->frame().sun.direction = glm::normalize(glm::vec3(-1, 0, 0.3f));
+  const Image image = draw();
+
+  const glm::ivec4 centre = at(image, size.x / 2, size.y / 2);
+  EXPECT_GT(centre.x, 100);
+  EXPECT_LT(centre.y, centre.x / 3);
+  EXPECT_LT(centre.z, centre.x / 3);
+  for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(size.x - 1, 0), glm::ivec2(0, size.y - 1),
+                                  glm::ivec2(size.x - 1, size.y - 1)})
+    expectNear(at(image, corner.x, corner.y), bytes(clear), 1, "corner");
+  // The face towards the sun is the brighter one.
+  EXPECT_GT(at(image, size.x / 2 + 12, size.y / 2).x, at(image, size.x / 2 - 12, size.y / 2).x + 40);
+  EXPECT_EQ(renderer->lastFrameStats().drawn, 1u);
+  EXPECT_EQ(renderer->lastFrameStats().triangles, 12u);
+}
+
+TEST_F(GlRendererTest, OnlyFrontFacesAreDrawn) {
+  // The plane faces +Y; tipped by -90 degrees about X it faces the camera, by +90 away.
+  const MeshId plane = renderer->createMesh(makePlane(2, 2));
+  for (const float degrees : {-90.0f, 90.0f}) {
+    add(plane, glm::rotate(glm::mat4(1), glm::radians(degrees), glm::vec3(1, 0, 0)), {0.2f, 0.8f, 0.4f, 1},
+        true);
+    const glm::ivec4 centre = at(draw(), size.x / 2, size.y / 2);
+    if (degrees < 0) {
+      expectNear(centre, bytes({0.2f, 0.8f, 0.4f, 1}), 1, "facing the camera");
+    } else {
+      expectNear(centre, bytes(clear), 1, "facing away");
+    }
+  }
+}
+
+TEST_F(GlRendererTest, MirroredObjectsStillShowTheirOutside) {
+  // A cube mirrored in X must not turn inside out: its front face stays lit by a sun from
+  // behind the camera, as the unmirrored one is.
+  const MeshId cube = renderer->createMesh(makeBox());
+  renderer->frame().sun.direction = {0, 0, 1};
+  renderer->frame().environment.ambientSky = renderer->frame().environment.ambientGround = glm::vec3(0);
+  add(cube, glm::mat4(1), {1, 1, 1, 1});
+  const glm::ivec4 plain = at(draw(), size.x / 2, size.y / 2);
+  add(cube, glm::scale(glm::mat4(1), glm::vec3(-1, 1, 1)), {1, 1, 1, 1});
+  const glm::ivec4 mirrored = at(draw(), size.x / 2, size.y / 2);
+  EXPECT_GT(plain.x, 200);
+  expectNear(mirrored, plain, 1, "mirrored");
+}
+
+TEST_F(GlRendererTest, ItemsSharingAMeshAreBatchedEachWithItsOwnPlaceAndColour) {
+  const MeshId cube = renderer->createMesh(makeBox({0.6f, 0.6f, 0.6f}));
+  const MeshId ball = renderer->createMesh(makeSphere(0.3f));
+  const glm::vec4 colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
+  // Five cubes in a row, the middle one mirrored, and a ball below: three runs.
+  for (int i = 0; i < 5; ++i) {
+    glm::mat4 world = glm::translate(glm::mat4(1), glm::vec3(static_cast<float>(i - 2), 0.5f, 0));
+    if (i == 2) world = glm::scale(world, glm::vec3(-1, 1, 1));
+    add(cube, world, colors[i], true);
+  }
+  add(ball, glm::translate(glm::mat4(1), glm::vec3(0, -0.8f, 0)), {1, 1, 1, 1}, true);
+  const Image image = draw();
+  for (int i = 0; i < 5; ++i) {
+    const glm::vec3 p =
+        renderer->frame().camera.worldToScreenPoint({static_cast<float>(i - 2), 0.5f, -0.3f}, size);
+    expectNear(at(image, static_cast<int>(p.x), static_cast<int>(p.y)), bytes(colors[i]), 1, "cube");
+  }
+  const glm::vec3 b = renderer->frame().camera.worldToScreenPoint({0, -0.8f, -0.3f}, size);
+  expectNear(at(image, static_cast<int>(b.x), static_cast<int>(b.y)), {255, 255, 255, 255}, 1, "ball");
+  EXPECT_EQ(renderer->lastFrameStats().drawn, 6u);
+  EXPECT_EQ(renderer->lastFrameStats().drawCalls, 3u);
+}
+
+TEST_F(GlRendererTest, TransparentItemsBlendOverOpaqueOnes) {
+  const MeshId cube = renderer->createMesh(makeBox());
+  add(cube, glm::translate(glm::mat4(1), glm::vec3(0, 0, 2)), {1, 0, 0, 1}, true);
+  add(cube, glm::translate(glm::mat4(1), glm::vec3(0, 0, 0)), {0, 0, 1, 0.5f}, true);
+  const glm::ivec4 centre = at(draw(), size.x / 2, size.y / 2);
+  expectNear(centre, {128, 0, 128, 255}, 2, "half blue over red");
+}
+
+TEST_F(GlRendererTest, PointLightsReachAsFarAsTheirRange) {
+  // Darkness but for one lamp above the left end of a floor.
+  Frame& frame = renderer->frame();
+  frame.sun.enabled = false;
+  frame.environment.ambientSky = frame.environment.ambientGround = glm::vec3(0);
+  frame.camera.position = {0, 6, 0};
+  frame.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));  // looking straight down
+  add(renderer->createMesh(makePlane(20, 20, 10, 10)), glm::mat4(1), {1, 1, 1, 1});
+  Light lamp;
+  lamp.position = {-2, 1, 0};
+  lamp.range = 2.5f;
+  lamp.intensity = 2;
+  frame.lights.push_back(lamp);
+  const Image image = draw();
+  const glm::vec3 screenLamp = frame.camera.worldToScreenPoint({-2, 0, 0}, size);
+  const glm::vec3 screenFar = frame.camera.worldToScreenPoint({2, 0, 0}, size);
+  EXPECT_GT(at(image, static_cast<int>(screenLamp.x), static_cast<int>(screenLamp.y)).x, 200);
+  expectNear(at(image, static_cast<int>(screenFar.x), static_cast<int>(screenFar.y)), {0, 0, 0, 255}, 1,
+             "out of range");
+  EXPECT_EQ(renderer->lastFrameStats().lights, 1u);
+}
+
+TEST_F(GlRendererTest, FogHidesDistantThings) {
+  Frame& frame = renderer->frame();
+  frame.environment.fog = true;
+  frame.environment.fogColor = {0.7f, 0.7f, 0.7f};
+  frame.environment.fogStart = 1;
+  frame.environment.fogEnd = 3;
+  add(renderer->createMesh(makeBox()), glm::translate(glm::mat4(1), glm::vec3(0, 0, 6)), {1, 0, 0, 1});
+  expectNear(at(draw(), size.x / 2, size.y / 2), bytes({0.7f, 0.7f, 0.7f, 1}), 1, "fogged");
+}
+
+TEST_F(GlRendererTest, ViewportLimitsTheThreeDView) {
+  Frame& frame = renderer->frame();
+  frame.camera.viewport = {0.5f, 0, 0.5f, 1};
+  const Image image = draw();
+  expectNear(at(image, 10, 60), {0, 0, 0, 255}, 0, "outside the viewport");
+  expectNear(at(image, 150, 60), bytes(clear), 1, "inside the viewport");
+}
+
+TEST_F(GlRendererTest, OverlayIsDrawnOnTopWithBlendingTexturesAndText) {
+  const MeshId cube = renderer->createMesh(makeBox({3, 3, 1}));
+  add(cube, glm::mat4(1), {1, 0, 0, 1}, true);
+  Image checker(2, 2);
+  checker.setPixel(0, 0, {255, 255, 0, 255});
+  checker.setPixel(1, 0, {0, 255, 255, 255});
+  checker.setPixel(0, 1, {255, 0, 255, 255});
+  checker.setPixel(1, 1, {255, 255, 255, 255});
+  const TextureId texture = renderer->createTexture(checker);
+  const auto font = Font::loadFile(Font::defaultBoldPath);
+
+  Overlay& overlay = renderer->frame().overlay;
+  overlay.rect({0, 0, 20, 20}, {1, 1, 1, 0.5f});  // over the clear colour
+  overlay.rect({70, 50, 20, 20}, {0, 1, 0, 1});   // over the red cube
+  overlay.image({100, 0, 40, 40}, texture);       // top-left texel shows top-left
+  overlay.image({0, 80, 40, 40}, texture, {1, 1, 1, 1}, {FillMethod::Horizontal, 0.5f});
+  TextStyle style;
+  style.pixelSize = 28;
+  overlay.text(font, "W", {120, 80, 40, 40}, style, {1, 1, 1, 1});
+  const Image image = draw();
+
+  expectNear(at(image, 10, 10), (bytes(clear) + glm::ivec4(255)) / 2, 2, "half white over clear");
+  expectNear(at(image, 80, 60), {0, 255, 0, 255}, 0, "green over the cube");
+  expectNear(at(image, 105, 5), {255, 255, 0, 255}, 0, "texture top-left");
+  expectNear(at(image, 135, 35), {255, 255, 255, 255}, 0, "texture bottom-right");
+  expectNear(at(image, 5, 115), {255, 0, 255, 255}, 0, "filled half");
+  expectNear(at(image, 35, 115), bytes(clear), 1, "unfilled half");
+  int lit = 0;
+  for (int y = 80; y < 120; ++y)
+    for (int x = 120; x < 160; ++x) lit += at(image, x, y).x > 200;
+  EXPECT_GT(lit, 60) << "the W is drawn";
+  EXPECT_GE(renderer->lastFrameStats().overlayBatches, 3u);
+}
+
+TEST_F(GlRendererTest, UpdatedAndDestroyedTexturesShowTheChange) {
+  const TextureId texture = renderer->createTexture(Image(1, 1, {255, 0, 0, 255}));
+  renderer->frame().overlay.image({0, 0, 20, 20}, texture);
+  expectNear(at(draw(), 10, 10), {255, 0, 0, 255}, 0, "before");
+  renderer->updateTexture(texture, Image(1, 1, {0, 0, 255, 255}));
+  renderer->frame().overlay.image({0, 0, 20, 20}, texture);
+  expectNear(at(draw(), 10, 10), {0, 0, 255, 255}, 0, "after update");
+  renderer->destroyTexture(texture);
+  renderer->frame().overlay.image({0, 0, 20, 20}, texture);
+  expectNear(at(draw(), 10, 10), bytes(clear), 1, "destroyed draws nothing");
+}
+
+TEST_F(GlRendererTest, MissingMeshesAreSkippedAndOffscreenOnesCulled) {
+  const MeshId cube = renderer->createMesh(makeBox());
+  const MeshId gone = renderer->createMesh(makeBox());
+  renderer->destroyMesh(gone);
+  add(cube, glm::mat4(1), {1, 1, 1, 1});
+  add(gone, glm::mat4(1), {1, 1, 1, 1});
+  add(cube, glm::translate(glm::mat4(1), glm::vec3(0, 0, -20)), {1, 1, 1, 1});  // behind the camera
+  draw();
+  const FrameStats& stats = renderer->lastFrameStats();
+  EXPECT_EQ(stats.drawItems, 3u);
+  EXPECT_EQ(stats.drawn, 1u);
+  EXPECT_EQ(stats.skipped, 1u);
+  EXPECT_EQ(stats.culled, 1u);
+}
+
+TEST_F(GlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
+  add(renderer->createMesh(makeSphere()), glm::mat4(1), {0.9f, 0.1f, 0.1f, 1});
+  const Image shown = draw();
+  const auto dir = std::filesystem::temp_directory_path() / ("gl-shot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "frame.png").string();
+
+  const ScreenshotResult result = renderer->saveScreenshot(path).get();
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.path, path);
+  const Image loaded = Image::loadFile(path);
+  ASSERT_EQ(loaded.width(), size.x);
+  ASSERT_EQ(loaded.height(), size.y);
+  for (const glm::ivec2 p : {glm::ivec2(80, 60), glm::ivec2(0, 0), glm::ivec2(159, 119)})
+    EXPECT_EQ(loaded.pixel(p.x, p.y), shown.pixel(p.x, p.y));
+  EXPECT_GT(at(loaded, 80, 60).x, 100);
+
+  const ScreenshotResult failed = renderer->saveScreenshot((dir / "missing" / "frame.png").string()).get();
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.error.find("missing/frame.png"), std::string::npos) << failed.error;
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(GlRendererTest, NothingToReadBeforeTheFirstFrame) {
+  EXPECT_FALSE(renderer->readPixels().ok());
+  EXPECT_EQ(renderer->screenSize(), size);
+  EXPECT_FALSE(renderer->deviceName().empty());
+}
+
+TEST(SdlGlWindow, NoDisplayWithoutADisplayVariable) {
+  // Remember and restore the variables so a desktop run keeps its display.
+  std::optional<std::string> saved[2];
+  const char* names[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+    ::unsetenv(names[i]);
+  }
+  EXPECT_FALSE(SdlGlWindow::displayAvailable());
+  for (int i = 0; i < 2; ++i)
+    if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
+}
+
+}  // namespace
+}  // namespace platform::render
