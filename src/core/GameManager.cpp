@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include "core/GameplayController.h"
+#include "platform/fps/PlayerCharacter.h"
 #include "weapons/InputControl.h"
 
 namespace Vennik {
@@ -9,6 +10,14 @@ void GameManager::awake() {
   if (!instance) instance = this;
   gamePlayConrtroller = engine().world().findObjectOfType<GameplayController>();
   gameState = GameState::Gameplay;
+}
+
+void GameManager::start() {
+  // The player character reports its health after every hit it takes.
+  if (auto* player = engine().world().findObjectOfType<platform::fps::PlayerCharacter>())
+    player->onHealthReported = [](float hitPointsLeft) {
+      if (instance) instance->setPlayerHealth(hitPointsLeft);
+    };
 }
 
 void GameManager::onDestroy() {

@@ -21,6 +21,7 @@ class GameManager : public platform::Component {
   int totalTarget = 0;
 
   void awake() override;
+  void start() override;
   void onDestroy() override;
 
   void setCurrentLevel(const Level& lvl);

@@ -12,7 +12,6 @@ void MiniMenu::start() {
   Vennik::Store store = Vennik::Store::of(engine());
   store.initialise(keys::SelectedLevel);
   store.initialise(keys::TotalLevels);
-  store.initialise(keys::TotalCash);
   engine().time().timeScale = 1;
   Monotization::LoadAds(engine());
   if (SoundController::instance_) SoundController::instance_->MenuMusicPlay();

@@ -105,6 +105,8 @@ void Slider::describe(TypeBuilder<Slider>& t) {
       .field("fillRect", &Slider::fillRect_)
       .field("handleRect", &Slider::handleRect_)
       .field("onValueChanged", &Slider::bindings_);
+  // As a drag would: clamped, and listeners hear of it.
+  t.op("SetValue", &Slider::setValue);
 }
 
 }  // namespace platform::ui
