@@ -26,6 +26,7 @@
 #include "platform/fps/LookControl.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/bullet/BulletBackend.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 #include "weapons/GunDataManager.h"
@@ -122,6 +123,25 @@ struct Game::Impl {
       engine->log().warn(line);
     });
     ui = std::make_unique<ui::UiSystem>(*engine);
+    engine->events().addSink([this](const json& e) {
+      if (e["type"] == "scene") applyKeyMap();
+    });
+  }
+
+  // Desktop keys press on-screen controls, as the settings file maps them.
+  void applyKeyMap() {
+    const json* keys = settings.find("keys");
+    if (!keys || !keys->is_object()) return;
+    for (auto it = keys->begin(); it != keys->end(); ++it) {
+      if (!it->is_string()) continue;
+      const std::string path = it->get<std::string>();
+      const size_t slash = path.find('/');
+      for (GameObject* root : engine->world().rootObjects()) {
+        if (root->name() != path.substr(0, slash)) continue;
+        Transform* t = slash == std::string::npos ? &root->transform() : root->transform().find(path.substr(slash + 1));
+        if (t) t->gameObject().addComponent<ui::KeyShortcut>()->setKey(it.key());
+      }
+    }
   }
 
   ~Impl() {
