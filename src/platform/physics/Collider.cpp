@@ -137,6 +137,7 @@ void Rigidbody::ensureBody() {
   bd.freezeRotation = freezeRotation;
   id_ = sys->world().createBody(bd);
   lastPose_ = bd.pose;
+  sys->enrollBody(*this);
 }
 
 void Rigidbody::onEnable() {

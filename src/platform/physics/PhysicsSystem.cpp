@@ -68,7 +68,9 @@ void PhysicsSystem::pushPoses() {
     }
     if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
   }
-  for (Rigidbody* rb : engine_.world().findObjectsOfType<Rigidbody>()) {
+  std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
+  for (const Ref<Rigidbody>& ref : bodies_) {
+    Rigidbody* rb = ref.get();
     if (!rb->id_) continue;
     const Pose now = poseOf(rb->transform());
     if (samePose(now, rb->lastPose_)) continue;
@@ -81,8 +83,9 @@ void PhysicsSystem::pushPoses() {
 }
 
 void PhysicsSystem::pullPoses() {
-  for (Rigidbody* rb : engine_.world().findObjectsOfType<Rigidbody>()) {
-    if (!rb->id_ || rb->isKinematic) continue;
+  for (const Ref<Rigidbody>& ref : bodies_) {
+    Rigidbody* rb = ref.get();
+    if (!rb || !rb->id_ || rb->isKinematic) continue;
     const Pose p = world_->pose(rb->id_);
     if (samePose(p, rb->lastPose_)) continue;
     rb->transform().setPositionAndRotation(p.position, p.rotation);

@@ -2,6 +2,7 @@
 // The physics server inside the engine: steps the world in the fixed step, keeps colliders
 // and objects in step, delivers trigger and collision callbacks, and answers casts in terms
 // of collider components. An engine service and a subsystem.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -51,6 +52,9 @@ class PhysicsSystem final : public Subsystem {
   void withdraw(uint64_t key);
   Collider* colliderOf(uint64_t key) const;
   void syncNow(Collider& c);
+  void enrollBody(Rigidbody& body) {
+    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
+  }
 
   void fixedStep(Engine& engine, float dt) override;
 
@@ -63,6 +67,7 @@ class PhysicsSystem final : public Subsystem {
   Engine& engine_;
   std::unique_ptr<PhysicsWorld> world_;
   std::unordered_map<uint64_t, Ref<Collider>> colliders_;
+  std::vector<Ref<Rigidbody>> bodies_;  // every rigid body that made a body; stale ones drop out
   uint64_t nextKey_ = 1;
 };
 
