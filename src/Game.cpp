@@ -18,12 +18,14 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/MiniMenu.h"
 #include "frontend/SoundController.h"
+#include "platform/anim/Anim.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/VirtualControl.h"
 #include "platform/fps/Fps.h"
 #include "platform/fps/LookControl.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/bullet/BulletBackend.h"
 #include "platform/ui/KeyShortcut.h"
@@ -79,6 +81,7 @@ struct Game::Impl {
   std::unique_ptr<prefs::SqlitePrefs> prefs;
   std::unique_ptr<app::AppServices> app;
   std::unique_ptr<physics::PhysicsSystem> physics;
+  std::unique_ptr<NavigationSystem> navigation;
   std::unique_ptr<audio::AudioSystem> audio;
   std::unique_ptr<ui::UiSystem> ui;
   std::ofstream eventsFile;
@@ -119,6 +122,9 @@ struct Game::Impl {
     engine->provide<app::AppServices>(app.get());
 
     physics = std::make_unique<physics::PhysicsSystem>(*engine, physics::createBulletWorld());
+    NavigationSettings navSettings;
+    navSettings.cacheFolder = (dir / "navmesh").string();  // later launches skip the build
+    navigation = std::make_unique<NavigationSystem>(*engine, navSettings);
     audio = audio::AudioSystem::install(*engine, options.headless, [this](const std::string& line) {
       engine->log().warn(line);
     });
@@ -149,6 +155,7 @@ struct Game::Impl {
     if (engine) engine->world().destroyAll();
     ui.reset();
     audio.reset();
+    navigation.reset();
     physics.reset();
   }
 
@@ -249,6 +256,8 @@ void Game::registerTypes(TypeRegistry& r) {
   ui::registerUiTypes(r);
   controls::registerControlTypes(r);
   physics::registerPhysicsTypes(r);
+  registerNavTypes(r);
+  registerAnimTypes(r);
   audio::registerAudioTypes(r);
   fps::registerFpsTypes(r);
   // The game's behaviours.

@@ -1,0 +1,329 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/engine/Engine.h"
+
+namespace platform {
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+const char* kindName(AnimatorParameterType t) {
+  switch (t) {
+    case AnimatorParameterType::Float: return "a Float";
+    case AnimatorParameterType::Int: return "an Int";
+    case AnimatorParameterType::Bool: return "a Bool";
+    case AnimatorParameterType::Trigger: return "a Trigger";
+  }
+  return "?";
+}
+
+bool isNumber(AnimatorParameterType t) { return t == AnimatorParameterType::Float || t == AnimatorParameterType::Int; }
+
+}  // namespace
+
+// --- Set-up --------------------------------------------------------------------------------
+
+void Animator::setController(AnimatorController c) {
+  c.check();
+  for (AnimationClip& clip : c.clips) clip.prepare();
+  controller_ = std::move(c);
+  mixer_.clear();
+  warned_.clear();
+  build();
+}
+
+void Animator::build() {
+  values_.clear();
+  for (const AnimatorParameter& p : controller_.parameters) {
+    Value v{p.type};
+    if (p.type == AnimatorParameterType::Float) v.number = p.defaultFloat;
+    if (p.type == AnimatorParameterType::Int) v.number = static_cast<float>(p.defaultInt);
+    if (p.type == AnimatorParameterType::Bool) v.flag = p.defaultBool;
+    values_.push_back(v);
+  }
+  layers_.clear();
+  for (const AnimatorLayer& layer : controller_.layers) {
+    LayerRun run;
+    for (const AnimatorState& s : layer.states) {
+      StateRun st{&s, nullptr, s.length};
+      for (const AnimationClip& clip : controller_.clips)
+        if (clip.name == s.clip) {
+          st.clip = &clip;
+          st.length = clip.duration();
+        }
+      run.states.push_back(st);
+    }
+    layers_.push_back(std::move(run));
+  }
+  reset();
+}
+
+void Animator::reset() {
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    LayerRun& l = layers_[i];
+    const int d = stateIndex(l, controller_.layers[i].defaultState);
+    l.current = d < 0 ? 0 : d;
+    l.time = 0;
+    l.next = -1;
+  }
+}
+
+void Animator::onEnable() {
+  if (!keepStateOnDisable || !entered_) reset();
+  entered_ = true;
+}
+
+void Animator::warnOnce(const std::string& key, const std::string& line) const {
+  if (warned_.insert(key).second) engine().log().warn("Animator on " + quoted(gameObject().path()) + ": " + line);
+}
+
+// --- Parameters ----------------------------------------------------------------------------
+
+const Animator::Value* Animator::value(const std::string& name) const {
+  for (size_t i = 0; i < controller_.parameters.size(); ++i)
+    if (controller_.parameters[i].name == name) return &values_[i];
+  return nullptr;
+}
+
+Animator::Value* Animator::value(const std::string& name, AnimatorParameterType wanted) {
+  auto* v = const_cast<Value*>(std::as_const(*this).value(name));
+  if (!v) {
+    warnOnce("parameter " + name, "no parameter " + quoted(name));
+    return nullptr;
+  }
+  // Ints and floats are both numbers to a condition: either setter will do.
+  if (isNumber(wanted) ? !isNumber(v->type) : v->type != wanted) {
+    warnOnce("type " + name, "parameter " + quoted(name) + " is " + kindName(v->type) + ", not " +
+                                 (isNumber(wanted) ? "a number" : kindName(wanted)));
+    return nullptr;
+  }
+  return v;
+}
+
+void Animator::SetFloat(const std::string& name, float x) {
+  if (Value* v = value(name, AnimatorParameterType::Float))
+    v->number = v->type == AnimatorParameterType::Int ? std::trunc(x) : x;
+}
+
+void Animator::SetInteger(const std::string& name, int x) {
+  if (Value* v = value(name, AnimatorParameterType::Float)) v->number = static_cast<float>(x);
+}
+
+void Animator::SetBool(const std::string& name, bool x) {
+  if (Value* v = value(name, AnimatorParameterType::Bool)) v->flag = x;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  if (Value* v = value(name, AnimatorParameterType::Trigger)) v->flag = true;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  if (Value* v = value(name, AnimatorParameterType::Trigger)) v->flag = false;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+  const Value* v = value(name);
+  return v && isNumber(v->type) ? v->number : 0.0f;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+  const Value* v = value(name);
+  return v && isNumber(v->type) ? static_cast<int>(v->number) : 0;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  const Value* v = value(name);
+  return v && !isNumber(v->type) && v->flag;
+}
+
+bool Animator::HasParameter(const std::string& name) const { return value(name) != nullptr; }
+
+bool Animator::holds(const AnimatorCondition& c) const {
+  const Value* v = value(c.parameter);  // check() made sure it is there
+  if (!v) return false;
+  switch (c.mode) {
+    case AnimatorConditionMode::If: return v->flag;
+    case AnimatorConditionMode::IfNot: return !v->flag;
+    case AnimatorConditionMode::Greater: return v->number > c.threshold;
+    case AnimatorConditionMode::Less: return v->number < c.threshold;
+    case AnimatorConditionMode::Equals: return v->number == c.threshold;
+    case AnimatorConditionMode::NotEqual: return v->number != c.threshold;
+  }
+  return false;
+}
+
+// --- States --------------------------------------------------------------------------------
+
+int Animator::stateIndex(const LayerRun& l, const std::string& name) const {
+  for (size_t i = 0; i < l.states.size(); ++i)
+    if (l.states[i].desc->name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    if (layer >= 0 && static_cast<int>(i) != layer) continue;
+    LayerRun& l = layers_[i];
+    const int s = stateIndex(l, state);
+    if (s < 0) continue;
+    l.current = s;
+    l.time = normalizedTime * l.states[s].length;
+    l.next = -1;
+    return true;
+  }
+  warnOnce("state " + state, "no state " + quoted(state) + (layer >= 0 ? " in layer " + std::to_string(layer) : ""));
+  return false;
+}
+
+bool Animator::CrossFade(const std::string& state, float seconds, int layer) {
+  if (seconds <= 0) return Play(state, layer);
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    if (layer >= 0 && static_cast<int>(i) != layer) continue;
+    LayerRun& l = layers_[i];
+    const int s = stateIndex(l, state);
+    if (s < 0) continue;
+    l.next = s;
+    l.nextTime = 0;
+    l.fadeElapsed = 0;
+    l.fadeDuration = seconds;
+    return true;
+  }
+  warnOnce("state " + state, "no state " + quoted(state) + (layer >= 0 ? " in layer " + std::to_string(layer) : ""));
+  return false;
+}
+
+AnimatorStateInfo Animator::info(const LayerRun& l, int state, float time) const {
+  const StateRun& s = l.states[state];
+  AnimatorStateInfo i;
+  i.name = s.desc->name;
+  i.length = s.length;
+  i.normalizedTime = s.length > 0 ? time / s.length : 0;
+  i.speed = s.desc->speed;
+  i.loop = s.desc->loop;
+  return i;
+}
+
+AnimatorStateInfo Animator::currentState(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  const LayerRun& l = layers_[layer];
+  return info(l, l.current, l.time);
+}
+
+AnimatorStateInfo Animator::nextState(int layer) const {
+  if (!isInTransition(layer)) return {};
+  const LayerRun& l = layers_[layer];
+  return info(l, l.next, l.nextTime);
+}
+
+bool Animator::isInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[layer].next >= 0;
+}
+
+// --- The frame -----------------------------------------------------------------------------
+
+bool Animator::exitReached(const LayerRun& l, const AnimatorTransition& t, float before) const {
+  const float now = info(l, l.current, l.time).normalizedTime;
+  const float e = t.exitTime;
+  // A looping state offers an exit time below 1 on every round.
+  if (l.states[l.current].desc->loop && e < 1) return std::floor(now - e) != std::floor(before - e);
+  return now >= e;
+}
+
+void Animator::take(LayerRun& l, const AnimatorTransition& t, int to) {
+  for (const AnimatorCondition& c : t.conditions)
+    if (Value* v = const_cast<Value*>(value(c.parameter)); v && v->type == AnimatorParameterType::Trigger)
+      v->flag = false;
+  if (t.duration <= 0) {
+    l.current = to;
+    l.time = 0;
+    l.next = -1;
+    return;
+  }
+  l.next = to;
+  l.nextTime = 0;
+  l.fadeElapsed = 0;
+  l.fadeDuration = t.duration;
+}
+
+void Animator::step(float dt) {
+  if (layers_.empty() || dt <= 0) return;
+  dt *= speed;
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    LayerRun& l = layers_[li];
+    const float before = info(l, l.current, l.time).normalizedTime;
+    l.time += dt * l.states[l.current].desc->speed;
+    if (l.next >= 0) {
+      // A cross-fade runs to its end before the next transition is looked at; triggers set
+      // meanwhile wait for it.
+      l.nextTime += dt * l.states[l.next].desc->speed;
+      l.fadeElapsed += dt;
+      if (l.fadeElapsed >= l.fadeDuration) {
+        l.current = l.next;
+        l.time = l.nextTime;
+        l.next = -1;
+      }
+      continue;
+    }
+    const AnimatorLayer& desc = controller_.layers[li];
+    const std::string& here = l.states[l.current].desc->name;
+    for (const bool any : {true, false}) {
+      bool fired = false;
+      for (const AnimatorTransition& t : desc.transitions) {
+        const bool fromAny = t.from == AnimatorTransition::kAnyState;
+        if (fromAny != any || (!any && t.from != here)) continue;
+        const int to = stateIndex(l, t.to);
+        if (any && to == l.current && !t.canTransitionToSelf) continue;
+        if (t.hasExitTime && !exitReached(l, t, before)) continue;
+        if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) { return holds(c); })) continue;
+        take(l, t, to);
+        fired = true;
+        break;
+      }
+      if (fired) break;
+    }
+  }
+  applyPose();
+}
+
+void Animator::applyPose() {
+  mixer_.begin();
+  const PoseMixer::Warn report = [this](const std::string& line) { warnOnce("pose " + line, line); };
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    const LayerRun& l = layers_[li];
+    const float w = li == 0 ? 1.0f : std::clamp(controller_.layers[li].weight, 0.0f, 1.0f);
+    const float f = l.next >= 0 ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 0.0f;
+    const auto add = [&](int state, float time, float weight) {
+      const StateRun& s = l.states[state];
+      if (!s.clip) return;
+      const WrapMode mode = s.desc->loop ? WrapMode::Loop : WrapMode::ClampForever;
+      mixer_.add(gameObject(), *s.clip, AnimationClip::wrap(time, s.length, mode), weight, static_cast<int>(li),
+                 report);
+    };
+    add(l.current, l.time, w * (1 - f));
+    if (l.next >= 0) add(l.next, l.nextTime, w * f);
+  }
+  mixer_.apply();
+}
+
+void Animator::lateUpdate() { step(engine().time().deltaTime); }
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+  t.field("speed", &Animator::speed).field("keepStateOnDisable", &Animator::keepStateOnDisable);
+  t.property<AnimatorController>(
+      "controller", [](const Animator& a) { return a.controller(); },
+      [](Animator& a, AnimatorController c) { a.setController(std::move(c)); });
+  t.property<std::string>(
+      "currentState", [](const Animator& a) { return a.currentStateName(); },
+      [](Animator&, std::string) { throw FieldError("read only: the state machine decides"); });
+  t.property<float>(
+      "normalizedTime", [](const Animator& a) { return a.normalizedTime(); },
+      [](Animator&, float) { throw FieldError("read only: the state machine decides"); });
+  t.op("SetTrigger", &Animator::SetTrigger).op("ResetTrigger", &Animator::ResetTrigger);
+  t.op("Play", &Animator::playOp);
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/anim/PoseMixer.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+
+namespace platform {
+
+void PoseMixer::begin() {
+  for (auto& [key, b] : bindings_) b.contributions.clear();
+}
+
+PoseMixer::Binding* PoseMixer::bind(GameObject& root, const AnimationTrack& track, const AnimationClip& clip,
+                                    const Warn& warn) {
+  Binding& b = bindings_[{track.path, track.property}];
+  if (b.target) return &b;
+  if (b.missing) return nullptr;
+  Transform* t = track.path.empty() ? &root.transform() : root.transform().find(track.path);
+  if (!t) {
+    b.missing = true;
+    warn("clip \"" + clip.name + "\" animates \"" + track.path + "\", which is not below \"" + root.path() + "\"");
+    return nullptr;
+  }
+  // The value before any clip moved it: what weight left over by the clips blends towards.
+  b.target = &t->gameObject();
+  b.property = track.property;
+  b.rest = track.property == TrackProperty::Scale ? t->localScale() : t->localPosition();
+  b.restRotation = t->localRotation();
+  return &b;
+}
+
+void PoseMixer::add(GameObject& root, const AnimationClip& clip, float clipTime, float weight, int layer,
+                    const Warn& warn) {
+  if (weight <= 0) return;
+  for (const AnimationTrack& track : clip.tracks) {
+    if (track.keys.empty()) continue;
+    Binding* b = bind(root, track, clip, warn);
+    if (!b) continue;
+    const Vec3 v = track.sample(clipTime);
+    b->contributions.push_back(
+        {layer, weight, v, track.property == TrackProperty::Rotation ? math::euler(v) : math::identity()});
+  }
+}
+
+void PoseMixer::apply() {
+  for (auto& [key, b] : bindings_) {
+    if (b.contributions.empty()) continue;
+    GameObject* target = b.target.get();
+    if (!target) continue;  // went away this frame; bind() looks for it again
+    auto& cs = b.contributions;
+    std::stable_sort(cs.begin(), cs.end(),
+                     [](const Contribution& x, const Contribution& y) { return x.layer > y.layer; });
+
+    // Weights per contribution: layers from the top down, each taking what is left.
+    float left = 1;
+    for (size_t i = 0; i < cs.size();) {
+      size_t end = i;
+      float sum = 0;
+      while (end < cs.size() && cs[end].layer == cs[i].layer) sum += cs[end++].weight;
+      const float take = std::min(std::min(sum, 1.0f), left);
+      for (size_t k = i; k < end; ++k) cs[k].weight = sum > 0 ? cs[k].weight / sum * take : 0;
+      left -= take;
+      i = end;
+    }
+
+    Transform& t = target->transform();
+    if (b.property == TrackProperty::Rotation) {
+      // A running weighted average, so any number of clips mix in any order.
+      size_t k = 0;
+      Quat q = b.restRotation;
+      float total = left;
+      if (total <= 0) {
+        q = cs.front().rotation;
+        total = cs.front().weight;
+        k = 1;
+      }
+      for (; k < cs.size(); ++k) {
+        total += cs[k].weight;
+        if (total > 0) q = glm::slerp(q, cs[k].rotation, cs[k].weight / total);
+      }
+      t.setLocalRotation(q);
+    } else {
+      Vec3 v = b.rest * left;
+      for (const Contribution& c : cs) v += c.value * c.weight;
+      if (b.property == TrackProperty::Position)
+        t.setLocalPosition(v);
+      else
+        t.setLocalScale(v);
+    }
+  }
+}
+
+}  // namespace platform
