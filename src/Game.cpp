@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "GameTypes.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +20,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/MiniMenu.h"
 #include "frontend/SoundController.h"
+#include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
@@ -25,15 +28,20 @@
 #include "platform/controls/VirtualControl.h"
 #include "platform/fps/Fps.h"
 #include "platform/fps/LookControl.h"
+#include "platform/indicator/Indicator.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/components/RenderComponents.h"
 #include "platform/physics/bullet/BulletBackend.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 #include "weapons/GunDataManager.h"
+#include "weapons/WeaponTypes.h"
 #include "weapons/InputControl.h"
 #include "platform/app/AppServices.h"
+#include "platform/app/window/OffscreenRendering.h"
+#include "platform/app/window/WindowedRun.h"
 #include "platform/app/Settings.h"
 #include "platform/driver/ScriptDriver.h"
 #include "platform/engine/Engine.h"
@@ -84,6 +92,7 @@ struct Game::Impl {
   std::unique_ptr<NavigationSystem> navigation;
   std::unique_ptr<audio::AudioSystem> audio;
   std::unique_ptr<ui::UiSystem> ui;
+  std::unique_ptr<app::OffscreenRendering> offscreen;
   std::ofstream eventsFile;
 
   explicit Impl(GameOptions o) : options(std::move(o)) {
@@ -151,6 +160,7 @@ struct Game::Impl {
   }
 
   ~Impl() {
+    offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
     ui.reset();
@@ -185,6 +195,10 @@ struct Game::Impl {
       return "";
     };
     h.prefsGet = [this](const std::string& key) { return preferenceValue(*prefs, key); };
+    h.screenshot = [this](const std::string& file) {
+      if (!offscreen) offscreen = std::make_unique<app::OffscreenRendering>(*engine);
+      return offscreen->screenshot(file);
+    };
     h.tap = [this](GameObject& o) { return ui->tap(o); };
     h.press = [this](GameObject& o) { return ui->press(o); };
     h.release = [this](GameObject& o) { return ui->release(o); };
@@ -222,11 +236,41 @@ struct Game::Impl {
       return 2;
     }
     engine->scenes().loadNow(index);
+    if (options.screenshotSeconds >= 0) {
+      engine->runSeconds(options.screenshotSeconds);
+      offscreen = std::make_unique<app::OffscreenRendering>(*engine);
+      const std::string error = offscreen->screenshot(options.screenshotFile);
+      if (!error.empty()) {
+        std::cerr << "commando: " << error << "\n";
+        return 2;
+      }
+      std::cout << "screenshot saved to " << options.screenshotFile << "\n";
+      return 0;
+    }
     if (options.frames >= 0)
       engine->runFrames(options.frames);
     else
       engine->runSeconds(options.seconds >= 0 ? options.seconds : 10.0);
     return 0;
+  }
+
+  int runWindow() {
+    const std::string first = options.scene.empty() ? "0" : options.scene;
+    const int index = engine->scenes().resolve(first);
+    if (index < 0) {
+      std::cerr << "commando: no scene \"" << first << "\" in the build list\n";
+      return 2;
+    }
+    app::WindowedRunOptions w;
+    w.title = settings.string("productName", "Commando");
+    w.screenshotDirectory = prefs::dataDirectory(options.dataDir).string();
+    if (options.screenshotSeconds >= 0) {
+      w.screenshotAfter = options.screenshotSeconds;
+      w.screenshotFile = options.screenshotFile;
+    }
+    app::WindowedRun window(*engine, *ui, w);
+    engine->scenes().loadNow(index);
+    return window.run();
   }
 };
 
@@ -241,46 +285,14 @@ int Game::run() {
     }
     return impl_->runScript();
   }
-  if (!impl_->options.headless) {
-    std::cerr << "commando: this build has no window yet; run with --headless\n";
-    return 2;
-  }
+  if (!impl_->options.headless) return impl_->runWindow();
   return impl_->runTimed();
 }
 
 std::string Game::assetDirectory() { return sourceOr("COMMANDO_ASSETS", COMMANDO_SOURCE_DIR "/assets"); }
 std::string Game::configDirectory() { return sourceOr("COMMANDO_CONFIG", COMMANDO_SOURCE_DIR "/config"); }
 
-void Game::registerTypes(TypeRegistry& r) {
-  // The engine's own components.
-  ui::registerUiTypes(r);
-  controls::registerControlTypes(r);
-  physics::registerPhysicsTypes(r);
-  registerNavTypes(r);
-  registerAnimTypes(r);
-  audio::registerAudioTypes(r);
-  fps::registerFpsTypes(r);
-  // The game's behaviours.
-  r.add<demo::Spinner>("Spinner");
-  r.add<GameData>("GameData");
-  r.add<Vennik::GameManager>("GameManager");
-  r.add<GameplayController>("GameplayController");
-  r.add<LevelObjective>("LevelObjective");
-  r.add<LevelComplete>("LevelComplete");
-  r.add<LevelFailed>("LevelFailed");
-  r.add<LevelPause>("LevelPause");
-  r.add<Scriptlevelcomplete>("Scriptlevelcomplete");
-  r.add<InputControl>("InputControl");
-  r.add<GunDataManager>("GunDataManager");
-  r.add<Monotization>("Monotization");
-  r.add<SoundController>("SoundController");
-  r.add<DragHandeler>("DragHandeler");
-  r.add<loding>("loding");
-  r.add<loding1>("loding1");
-  r.add<loding2>("loding2");
-  r.add<firstcutsceen>("firstcutsceen");
-  r.add<MiniMenu>("MiniMenu");
-}
+void Game::registerTypes(TypeRegistry& r) { registerGameTypes(r); }
 
 int Game::validate() {
   const std::string assets = assetDirectory();
@@ -316,10 +328,11 @@ int Game::validate() {
     }
   }
   std::error_code ec;
-  for (auto& f : fs::directory_iterator(assets + "/prefabs", ec)) {
+  for (auto& f : fs::recursive_directory_iterator(assets + "/prefabs", ec)) {
     if (f.path().extension() != ".json") continue;
     auto engine = fresh();
-    const std::string name = f.path().stem().string();
+    // Templates in subfolders are named by their path: "soldiers/Soldier".
+    const std::string name = fs::relative(f.path(), assets + "/prefabs").replace_extension().generic_string();
     try {
       engine->instantiate(Prefab{name, engine->prefabs().get(name)});
       engine->frame();

@@ -23,6 +23,8 @@ struct GameOptions {
   std::string script;
   std::string events;
   uint32_t seed = 1;
+  double screenshotSeconds = -1;  // with screenshotFile: save the screen after that long, then stop
+  std::string screenshotFile;
 };
 
 class Game {

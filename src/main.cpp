@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "Game.h"
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
   cli.add_option("--script", o.script, "play an automation script (with --headless)")->check(CLI::ExistingFile);
   cli.add_option("--events", o.events, "write the event stream to FILE as JSON lines");
   cli.add_flag("--validate", validate, "check every shipped scene and template, then exit");
+  std::vector<std::string> shot;
+  cli.add_option("--screenshot", shot, "SECONDS FILE: after SECONDS, save the screen to FILE as PNG and stop")
+      ->expected(2);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -30,6 +35,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!dataDir.empty()) o.dataDir = dataDir;
+  if (!shot.empty()) {
+    try {
+      o.screenshotSeconds = std::stod(shot[0]);
+    } catch (const std::exception&) {
+      std::cerr << "--screenshot: SECONDS must be a number, not \"" << shot[0] << "\"\n";
+      return 2;
+    }
+    if (o.screenshotSeconds < 0) {
+      std::cerr << "--screenshot: SECONDS must not be negative\n";
+      return 2;
+    }
+    o.screenshotFile = shot[1];
+  }
   if (validate) return Game::validate();
   try {
     Game game(o);

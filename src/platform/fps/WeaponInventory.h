@@ -1,7 +1,12 @@
 #pragma once
 // The guns the player can hold, in slot order, and the switch between them: one weapon
 // object is active at a time; selecting another takes a moment (switchTime) and tells the
-// new weapon to initialise itself ("InitializeWeapon").
+// new weapon to initialise itself ("InitializeWeapon"). The grenade is a weapon of its own
+// outside the slots (number grenadeWeaponNumber): the grenade button pulls it as an off-hand
+// throw and the previous weapon comes back once it is thrown.
+//
+// Every weapon object that is active in the scene sets itself up in the first frame, carried
+// or not; at the end of that frame only the weapon in hand stays out.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -14,10 +19,11 @@ class WeaponInventory : public Component {
   std::vector<Ref<GameObject>> weaponOrder;  // slot order
   int currentWeapon = 0;
   Ref<GameObject> grenadeWeapon;
-  int grenadeWeaponNumber = -1;
+  int grenadeWeaponNumber = -1;  // -1: the slot after the last
   int maxWeapons = 10;
   bool switching = false;
   float switchTime = 0.3f;
+  float offhandReturnDelay = 0.45f;  // after the throw leaves the hand
   bool offhandThrowActive = false;
   bool displayingGrenade = false;
   bool pullGrenadeState = false;
@@ -30,11 +36,16 @@ class WeaponInventory : public Component {
 
   void start() override;
   void update() override;
+  void lateUpdate() override;
 
+  // The weapon object of a slot, the grenade for grenadeWeaponNumber, else null.
+  GameObject* objectAt(int index) const;
   FirearmState* weapon(int slot) const;
   FirearmState* current() const { return weapon(currentWeapon); }
+  // The weapon in hand, which during an off-hand throw is the grenade.
+  FirearmState* active() const;
   FirearmState* grenade() const { return grenadeWeapon ? grenadeWeapon->getComponent<FirearmState>() : nullptr; }
-  int weaponCount() const;
+  int weaponCount() const;  // carried weapons
 
   // The switch, as a routine that runs on whichever component starts it.
   Routine SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow);
@@ -47,7 +58,14 @@ class WeaponInventory : public Component {
 
  private:
   void activateOnly(int index);
+  void unhide();
+  Routine InitialSelection();
+  Routine ReturnFromThrow();
   bool nextWasPressed_ = false;
+  bool grenadeWasHeld_ = false;
+  bool selectAtLoad_ = false;
+  int activeIndex_ = 0;
+  int weaponBeforeThrow_ = 0;
 };
 
 }  // namespace platform::fps

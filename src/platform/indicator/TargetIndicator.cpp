@@ -1,0 +1,155 @@
+#include "platform/indicator/TargetIndicator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace platform::indicator {
+
+void TargetIndicator::track(GameObject& target, int indicatorType) {
+  if (Tracked* t = find(target)) {
+    if (t->type != indicatorType) {
+      engine().destroy(t->marker.get());
+      t->marker = makeMarker(target, indicatorType);
+      t->type = indicatorType;
+    }
+    return;
+  }
+  tracked_.push_back({&target, makeMarker(target, indicatorType), indicatorType});
+}
+
+void TargetIndicator::untrack(GameObject& target) {
+  auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.target == &target; });
+  if (it == tracked_.end()) return;
+  engine().destroy(it->marker.get());
+  tracked_.erase(it);
+}
+
+bool TargetIndicator::isTracking(const GameObject& target) const { return find(target) != nullptr; }
+
+int TargetIndicator::trackedCount() const {
+  return static_cast<int>(std::count_if(tracked_.begin(), tracked_.end(), [](const Tracked& t) { return bool(t.target); }));
+}
+
+GameObject* TargetIndicator::markerOf(const GameObject& target) const {
+  const Tracked* t = find(target);
+  return t ? t->marker.get() : nullptr;
+}
+
+std::optional<int> TargetIndicator::typeOf(const GameObject& target) const {
+  const Tracked* t = find(target);
+  return t ? std::optional<int>(t->type) : std::nullopt;
+}
+
+TargetIndicator::Tracked* TargetIndicator::find(const GameObject& target) {
+  for (Tracked& t : tracked_)
+    if (t.target == &target) return &t;
+  return nullptr;
+}
+
+const TargetIndicator::Tracked* TargetIndicator::find(const GameObject& target) const {
+  for (const Tracked& t : tracked_)
+    if (t.target == &target) return &t;
+  return nullptr;
+}
+
+const IndicatorStyle& TargetIndicator::style(int type) const {
+  static const IndicatorStyle fallback;
+  if (styles.empty()) return fallback;
+  return styles[static_cast<size_t>(std::clamp(type, 0, static_cast<int>(styles.size()) - 1))];
+}
+
+GameObject* TargetIndicator::makeMarker(const GameObject& target, int type) {
+  const IndicatorStyle& s = style(type);
+  GameObject* marker = engine().createObject("Marker " + target.name(), &gameObject());
+  // Hidden until the first placement says the target is off screen.
+  marker->setActive(false);
+  auto* rect = marker->addComponent<ui::UiRect>();
+  rect->place({0.5f, 0.5f}, {0, 0}, s.size);
+  auto* image = marker->addComponent<ui::Image>();
+  image->setSprite(s.sprite);
+  image->setColor(s.color);
+  image->setRaycastTarget(false);  // markers must never swallow a touch meant for the HUD
+  return marker;
+}
+
+Vec2 TargetIndicator::canvasSize() const {
+  const auto* canvas = gameObject().getComponentInParent<ui::Canvas>();
+  const auto* uiSystem = engine().service<ui::UiSystem>();
+  if (!canvas) return uiSystem ? uiSystem->screenSize() : Vec2(1280, 720);
+  if (!uiSystem) return canvas->referenceResolution();
+  const Vec2 screen = uiSystem->screenSize();
+  const float ppu = canvas->pixelsPerUnit(screen);
+  return ppu > 0 ? screen / ppu : canvas->referenceResolution();
+}
+
+std::optional<Vec2> TargetIndicator::edgePosition(const Vec3& cameraPosition, const Quat& cameraRotation,
+                                                  float fieldOfView, Vec2 screen, float margin, const Vec3& point) {
+  const Vec3 local = glm::inverse(cameraRotation) * (point - cameraPosition);
+  const float tanV = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+  const float tanH = tanV * (screen.y > 0 ? screen.x / screen.y : 1.0f);
+  if (local.z > 0 && std::abs(local.x) <= tanH * local.z && std::abs(local.y) <= tanV * local.z) return std::nullopt;
+
+  // The direction on the screen plane: in front this is where the projection lies; behind
+  // the camera the same formula still points the way the player has to turn.
+  Vec2 dir(local.x / tanH, local.y / tanV);
+  if (glm::length(dir) < 1e-6f) dir = {0, -1};  // straight behind: point down
+  const Vec2 half = glm::max(screen * 0.5f - Vec2(margin), Vec2(0));
+  const float sx = std::abs(dir.x) > 1e-6f ? half.x / std::abs(dir.x) : INFINITY;
+  const float sy = std::abs(dir.y) > 1e-6f ? half.y / std::abs(dir.y) : INFINITY;
+  const Vec2 onEdge = dir * std::min(sx, sy);
+  return Vec2(onEdge.x, -onEdge.y);  // canvas y grows downwards
+}
+
+float TargetIndicator::cameraFieldOfView(const GameObject& camera) const {
+  // The camera component lives in the render module; its registered field is enough.
+  for (const auto& c : camera.components())
+    if (!c->destroyed() && c->enabled() && c->type() && c->type()->is("Camera"))
+      if (const FieldInfo* f = c->type()->findField("fieldOfView"))
+        if (const json v = f->write(*c); v.is_number()) return v.get<float>();
+  return fieldOfView;
+}
+
+void TargetIndicator::lateUpdate() {
+  std::erase_if(tracked_, [&](const Tracked& t) {
+    if (t.target) return false;
+    engine().destroy(t.marker.get());
+    return true;
+  });
+  GameObject* camera = engine().world().findWithTag("MainCamera");
+  const Vec2 screen = canvasSize();
+  const float fov = camera ? cameraFieldOfView(*camera) : fieldOfView;
+  for (Tracked& t : tracked_) {
+    if (!t.marker) t.marker = makeMarker(*t.target, t.type);
+    GameObject& marker = *t.marker;
+    if (!camera || !t.target->activeInHierarchy()) {
+      marker.setActive(false);
+      continue;
+    }
+    const auto at = edgePosition(camera->transform().position(), camera->transform().rotation(), fov, screen,
+                                 edgeMargin, t.target->transform().position());
+    marker.setActive(at.has_value());
+    if (!at) continue;
+    marker.getComponent<ui::UiRect>()->anchoredPosition = *at;
+    // Turn the marker so its top points away from the screen centre.
+    marker.transform().setLocalRotation(math::angleAxis(glm::degrees(std::atan2(at->x, -at->y)), {0, 0, -1}));
+  }
+}
+
+void TargetIndicator::onDestroy() {
+  for (Tracked& t : tracked_) engine().destroy(t.marker.get());
+  tracked_.clear();
+}
+
+void TargetIndicator::describe(TypeBuilder<TargetIndicator>& t) {
+  t.field("fieldOfView", &TargetIndicator::fieldOfView).field("edgeMargin", &TargetIndicator::edgeMargin);
+  t.field("styles", &TargetIndicator::styles);
+  t.property<int>("trackedCount", [](const TargetIndicator& i) { return i.trackedCount(); },
+                  [](TargetIndicator&, int) { throw FieldError("trackedCount is read-only"); });
+}
+
+}  // namespace platform::indicator

@@ -1,0 +1,66 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace platform::indicator {
+
+// How markers of one indicator type look.
+struct IndicatorStyle {
+  std::string sprite;  // "" draws a flat rectangle
+  Color color{1, 0.2f, 0.15f, 0.9f};
+  Vec2 size{34, 34};  // canvas units
+  static void describeRecord(RecordFields<IndicatorStyle>& f) {
+    f.field("sprite", &IndicatorStyle::sprite).field("color", &IndicatorStyle::color).field("size", &IndicatorStyle::size);
+  }
+};
+
+// Edge-of-screen markers for tracked targets. Put it on an object under a Canvas; markers
+// are created as its children. A target destroyed while tracked loses its marker on the
+// next frame.
+class TargetIndicator : public Component {
+ public:
+  float fieldOfView = 60;  // vertical degrees, when the main camera has no Camera of its own
+  float edgeMargin = 40;   // canvas units between a marker's centre and the screen edge
+  // Per indicator type (0 soldiers, 1 pick-ups, ...); types past the end use the last one.
+  std::vector<IndicatorStyle> styles{IndicatorStyle{}, IndicatorStyle{"", {0.3f, 0.9f, 0.3f, 0.9f}, {30, 30}}};
+
+  // Tracks `target` with the marker of `indicatorType`; tracking it again changes its type.
+  void track(GameObject& target, int indicatorType);
+  void untrack(GameObject& target);
+  bool isTracking(const GameObject& target) const;
+  int trackedCount() const;
+  // The marker object of a tracked target (inactive while the target is on screen).
+  GameObject* markerOf(const GameObject& target) const;
+  std::optional<int> typeOf(const GameObject& target) const;
+
+  // Where a point lies for the camera: nullopt when it is on screen, else the marker's
+  // position in canvas units from the screen centre (x right, y down), `margin` inside the
+  // edges of a `screen`-sized canvas.
+  static std::optional<Vec2> edgePosition(const Vec3& cameraPosition, const Quat& cameraRotation,
+                                          float fieldOfView, Vec2 screen, float margin, const Vec3& point);
+
+  void lateUpdate() override;
+  void onDestroy() override;
+
+  static void describe(TypeBuilder<TargetIndicator>& t);
+
+ private:
+  struct Tracked {
+    Ref<GameObject> target;
+    Ref<GameObject> marker;
+    int type = 0;
+  };
+  Tracked* find(const GameObject& target);
+  const Tracked* find(const GameObject& target) const;
+  GameObject* makeMarker(const GameObject& target, int type);
+  const IndicatorStyle& style(int type) const;
+  Vec2 canvasSize() const;
+  float cameraFieldOfView(const GameObject& camera) const;
+
+  std::vector<Tracked> tracked_;
+};
+
+}  // namespace platform::indicator

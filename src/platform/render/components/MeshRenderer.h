@@ -1,0 +1,83 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/engine/TypeRegistry.h"
+#include "platform/render/DrawItem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshLibrary.h"
+
+namespace platform {
+
+namespace render {
+class RenderSystem;
+}
+
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Terrain };
+
+// Draws a procedural mesh where its object is, in its material's colour. Shapes, all centred
+// on the object unless said otherwise:
+//   Box       `size` (x, y, z) metres
+//   Sphere    `radius`
+//   Capsule   `radius`, `height` tip to tip (upright, like CapsuleCollider)
+//   Cylinder  `radius`, `height`
+//   Cone      `radius`, `height`, base down
+//   Plane     `size.x` by `size.z` metres, facing up
+//   Terrain   the ground of the TerrainCollider on the same object, sample for sample, so
+//             what is seen is what is walked on
+// The material has two named colours, "_Color" and "_TintColor" (a multiplier, white by
+// default); an alpha below 1 makes the mesh see-through. Unlit draws the colour as it is.
+// Switching the component off hides the mesh.
+class MeshRenderer : public Component {
+ public:
+  MeshShape mesh = MeshShape::Box;
+  Vec3 size{1};
+  float radius = 0.5f;
+  float height = 2;
+
+  const render::Material& material() const { return material_; }
+  render::Material& material() { return material_; }
+  // Colours by property name, for game code. False (and a warning) for a name the material
+  // does not have; nothing for such a name when reading.
+  bool setColor(std::string_view property, const Color& color);
+  std::optional<Color> getColor(std::string_view property) const;
+  bool unlit() const { return material_.unlit; }
+  void setUnlit(bool on) { material_.unlit = on; }
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  static void describe(TypeBuilder<MeshRenderer>& t);
+
+ private:
+  friend class render::RenderSystem;
+  // Fills `out` for this frame, making the shared mesh on first use. False when there is
+  // nothing to draw (a bad size, a Terrain without its collider), warned once per problem.
+  bool prepare(render::MeshLibrary& meshes, render::DrawItem& out);
+  void report(std::string problem);
+  void forgetMesh() { meshId_ = {}; }
+
+  render::Material material_;
+  render::RenderSystem* system_ = nullptr;  // the one drawing this renderer, while enabled
+  std::size_t slot_ = 0;
+  render::MeshKey meshKey_;
+  render::MeshId meshId_;
+  std::string problem_;  // the last one warned about
+};
+
+}  // namespace platform
+
+template <>
+struct platform::EnumNames<platform::MeshShape> {
+  static constexpr std::array<std::pair<const char*, int>, 7> values{{{"Box", 0},
+                                                                      {"Sphere", 1},
+                                                                      {"Capsule", 2},
+                                                                      {"Cylinder", 3},
+                                                                      {"Cone", 4},
+                                                                      {"Plane", 5},
+                                                                      {"Terrain", 6}}};
+};
