@@ -2,7 +2,7 @@
 // gunfire near a guard gives the player away, and three head shots end the level.
 #include <gtest/gtest.h>
 
-#include "GameTypes.h"
+#include "support/ShippedGameplay.h"
 
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
@@ -38,33 +38,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kGameplayScene = 3;
-
-struct GameplayLevel1 : ::testing::Test {
-  prefs::MemoryPrefs prefs;
-  Engine engine{[] {
-    EngineConfig c;
-    c.assetDirectory = COMMANDO_ASSETS;
-    return c;
-  }()};
-  physics::PhysicsSystem physics{engine, physics::createBulletWorld()};
-  NavigationSystem nav{engine};
-
-  void SetUp() override {
-    engine.provide<prefs::Prefs>(&prefs);
-    registerGameTypes(engine.types());
-
-    // The scene as shipped.
-    const std::string assets = COMMANDO_ASSETS;
-    json scene = readJsonFile(assets + "/scenes/Gameplay.json");
-    std::vector<SceneEntry> list;
-    for (const json& e : readJsonFile(assets + "/scenes/build.json")) list.push_back({e["name"], e["file"]});
-    engine.scenes().setBuildList(list);
-    Vennik::Store::of(engine).set(Vennik::keys::SelectedLevel, 0);
-    engine.scenes().loadDesc(kGameplayScene, parseScene(scene, "Gameplay.json", "Gameplay", engine.prefabs()));
-    engine.frame();
-  }
-  void TearDown() override { engine.world().destroyAll(); }
+struct GameplayLevel1 : testing_support::ShippedGameplay {
+  void SetUp() override { loadGameplay(0); }
 };
 
 TEST_F(GameplayLevel1, GunfireGivesThePlayerAwayAndThreeHeadShotsEndTheLevel) {

@@ -3,7 +3,7 @@
 // after load, and a soldier-sized target in front of the player that falls to it.
 #include <gtest/gtest.h>
 
-#include "GameTypes.h"
+#include "support/ShippedGameplay.h"
 
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
@@ -39,56 +39,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kGameplayScene = 3;
-
-// The scene lines that arm the player, applied to the scene file where it lacks them.
-void armPlayer(json& scene) {
-  auto has = [](const json& comps, const std::string& type) {
-    for (const json& c : comps)
-      if (c.value("type", "") == type) return true;
-    return false;
-  };
-  for (json& o : scene["objects"]) {
-    if (o.value("name", "") != "Player") continue;
-    for (const char* role : {"SightsControl", "WeaponSway", "AimPivot"})
-      if (!has(o["components"], role)) o["components"].push_back({{"type", role}});
-    if (!has(o["components"], "HitEffects")) o["components"].push_back({{"type", "HitEffects"}, {"markPoolIndex", 5}});
-    for (json& cam : o["children"]) {
-      if (cam.value("name", "") != "Main Camera") continue;
-      if (!has(cam["components"], "CameraMotion")) cam["components"].push_back({{"type", "CameraMotion"}});
-      for (json& w : cam["children"])
-        if (w.value("name", "") == "Weapons" && !w.contains("template")) w = {{"template", "weapons/Weapons"}};
-    }
-  }
-  bool pools = false;
-  for (const json& o : scene["objects"]) pools |= o.value("template", "") == "weapons/Pools";
-  if (!pools) scene["objects"].push_back({{"template", "weapons/Pools"}});
-}
-
-struct GameplayWeapons : ::testing::Test {
-  prefs::MemoryPrefs prefs;
-  Engine engine{[] {
-    EngineConfig c;
-    c.assetDirectory = COMMANDO_ASSETS;
-    return c;
-  }()};
-  physics::PhysicsSystem physics{engine, physics::createBulletWorld()};
-  NavigationSystem nav{engine};
-
-  void SetUp() override {
-    engine.provide<prefs::Prefs>(&prefs);
-    registerGameTypes(engine.types());
-    const std::string assets = COMMANDO_ASSETS;
-    json scene = readJsonFile(assets + "/scenes/Gameplay.json");
-    armPlayer(scene);
-    std::vector<SceneEntry> list;
-    for (const json& e : readJsonFile(assets + "/scenes/build.json")) list.push_back({e["name"], e["file"]});
-    engine.scenes().setBuildList(list);
-    Vennik::Store::of(engine).set(Vennik::keys::SelectedLevel, 0);
-    engine.scenes().loadDesc(kGameplayScene, parseScene(scene, "Gameplay.json", "Gameplay", engine.prefabs()));
-    engine.frame();
-  }
-  void TearDown() override { engine.world().destroyAll(); }
+struct GameplayWeapons : testing_support::ShippedGameplay {
+  void SetUp() override { loadGameplay(0); }
 };
 
 TEST_F(GameplayWeapons, ThePlayerHoldsThePistolAndATargetInFrontFallsToIt) {

@@ -1,0 +1,42 @@
+#pragma once
+// The gameplay scene exactly as shipped, loaded into an engine with physics, navigation and
+// in-memory stored settings, on the level chosen by the stored selection. The including test
+// target defines COMMANDO_ASSETS.
+#include <gtest/gtest.h>
+
+#include "GameTypes.h"
+#include "core/Store.h"
+#include "platform/engine/Engine.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/bullet/BulletBackend.h"
+#include "platform/prefs/memory/MemoryPrefs.h"
+
+namespace testing_support {
+
+struct ShippedGameplay : ::testing::Test {
+  static constexpr int kGameplayScene = 3;
+  platform::prefs::MemoryPrefs prefs;
+  platform::Engine engine{[] {
+    platform::EngineConfig c;
+    c.assetDirectory = COMMANDO_ASSETS;
+    return c;
+  }()};
+  platform::physics::PhysicsSystem physics{engine, platform::physics::createBulletWorld()};
+  platform::NavigationSystem nav{engine};
+
+  void loadGameplay(int selectedLevel = 0) {
+    engine.provide<platform::prefs::Prefs>(&prefs);
+    registerGameTypes(engine.types());
+    const std::string assets = COMMANDO_ASSETS;
+    std::vector<platform::SceneEntry> list;
+    for (const auto& e : platform::readJsonFile(assets + "/scenes/build.json")) list.push_back({e["name"], e["file"]});
+    engine.scenes().setBuildList(list);
+    Vennik::Store::of(engine).set(Vennik::keys::SelectedLevel, selectedLevel);
+    engine.scenes().loadNow(kGameplayScene);
+    engine.frame();
+  }
+  void TearDown() override { engine.world().destroyAll(); }
+};
+
+}  // namespace testing_support
