@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "advertising/FbLogger.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -56,6 +57,7 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<InputControl>("InputControl");
   r.add<GunDataManager>("GunDataManager");
   r.add<Monotization>("Monotization");
+  r.add<FbLogger>("FbLogger");
   r.add<SoundController>("SoundController");
   r.add<DragHandeler>("DragHandeler");
   r.add<loding>("loding");

@@ -125,7 +125,7 @@ void GameplayController::LevelCompleted() {
   engine().log().debug("LevelCompelte");
   // 2. Only the newest unlocked level unlocks the next one.
   if (store.get(keys::TotalLevels) - store.get(keys::SelectedLevel) == 1) {
-    FbLogger::LogEvent(engine(), "Level completed No" + std::to_string(store.get(keys::TotalLevels) + 1));
+    FbLogger::Instance(engine()).logEvent("Level completed No" + std::to_string(store.get(keys::TotalLevels) + 1));
     Vennik::progress::unlockOneMore(store, GameData::Instance ? GameData::Instance->levelCount() : 0);
   }
   // 3. Every completion pays.

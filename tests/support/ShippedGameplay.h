@@ -6,6 +6,7 @@
 
 #include "GameTypes.h"
 #include "core/Store.h"
+#include "platform/app/AppServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -24,9 +25,11 @@ struct ShippedGameplay : ::testing::Test {
   }()};
   platform::physics::PhysicsSystem physics{engine, platform::physics::createBulletWorld()};
   platform::NavigationSystem nav{engine};
+  platform::app::AppServices app{engine, "com.vennik.commando", false};  // vibration and addresses as events
 
   void loadGameplay(int selectedLevel = 0) {
     engine.provide<platform::prefs::Prefs>(&prefs);
+    engine.provide<platform::app::AppServices>(&app);
     registerGameTypes(engine.types());
     const std::string assets = COMMANDO_ASSETS;
     std::vector<platform::SceneEntry> list;

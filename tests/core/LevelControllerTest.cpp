@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "core/GameplayController.h"
+#include "support/ShippedGameplay.h"
+
+using namespace platform;
+
+namespace {
+
+// Stands where the ad dispatcher will: on "Main Camera", answering the advert messages.
+class AdCounter : public Component {
+ public:
+  int shown = 0, loaded = 0;
+  void ShowAd(bool) { ++shown; }
+  void LoadAd() { ++loaded; }
+  static void describe(TypeBuilder<AdCounter>& t) { t.op("ShowAd", &AdCounter::ShowAd).op("LoadAd", &AdCounter::LoadAd); }
+};
+
+struct LevelController : testing_support::ShippedGameplay {
+  GameplayController* controller = nullptr;
+  void SetUp() override {
+    engine.types().add<AdCounter>("AdCounter");
+    loadGameplay(0);
+    controller = engine.world().findObjectOfType<GameplayController>();
+    ASSERT_NE(controller, nullptr);
+    engine.events().record(true);
+  }
+};
+
+TEST_F(LevelController, EveryPauseAsksForOneInterstitialAndEveryResumePreloads) {
+  auto* ads = engine.world().find("Main Camera")->addComponent<AdCounter>();
+  for (int i = 0; i < 4; ++i) controller->GamePause();
+  EXPECT_EQ(ads->shown, 2);
+  EXPECT_EQ(ads->loaded, 2);
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
+  EXPECT_EQ(engine.events().ofType("vibrate").size(), 4u);
+}
+
+TEST_F(LevelController, CountdownShowsMinutesAndSecondsAndFailsOnce) {
+  controller->timerVar = 75;
+  engine.frame();
+  EXPECT_EQ(controller->minutesText->text(), "01");
+  EXPECT_EQ(controller->secondsText->text(), "15");
+  controller->timerVar = 0.5f;
+  engine.runSeconds(10);
+  EXPECT_TRUE(controller->timeUp);
+  EXPECT_TRUE(controller->_levelFailed->activeInHierarchy());
+  EXPECT_EQ(engine.events().ofType("vibrate").size(), 1u) << "the failure is raised once";
+}
+
+TEST_F(LevelController, ACompletedLevelIsNotFailedLaterByItsCountdown) {
+  controller->LevelCompleted();
+  controller->timerVar = 0.5f;
+  engine.runSeconds(2);
+  EXPECT_FALSE(controller->_levelFailed->activeInHierarchy());
+  EXPECT_TRUE(controller->_levelComplete->activeInHierarchy());
+}
+
+TEST_F(LevelController, AHitLeavingUnderOneHitPointOpensTheFailedPanel) {
+  controller->SetPlayerHealth(0.5f);
+  EXPECT_TRUE(controller->_levelFailed->activeInHierarchy());
+  EXPECT_TRUE(engine.log().contains("0.005Remaining Health"));
+  EXPECT_TRUE(engine.log().contains("LevelFailed"));
+}
+
+}  // namespace
