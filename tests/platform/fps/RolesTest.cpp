@@ -116,13 +116,14 @@ TEST_F(Roles, AGrenadeBurstsOnItsFuseAndHurtsWhatIsNear) {
   auto* grenade = engine.createObject("Grenade")->addComponent<fps::Grenade>();
   grenade->transform().setPosition({0, 0.5f, 0});
   grenade->fuseTimeAmt = 1.2f;
+  Ref<fps::Grenade> alive = grenade;
   engine.runSeconds(1.1);
-  EXPECT_FALSE(grenade->exploded);
+  ASSERT_TRUE(alive);
+  EXPECT_FALSE(alive->exploded);
   engine.runSeconds(0.2);
-  EXPECT_TRUE(grenade->exploded);
+  EXPECT_FALSE(alive) << "a grenade that has burst is gone";
   EXPECT_LT(near->hitPoints, 1000);
   EXPECT_FLOAT_EQ(far->hitPoints, 1000);
-  EXPECT_EQ(grenade->lastDamaged, 1);
 }
 
 struct Inventory : Roles {
