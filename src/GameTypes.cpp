@@ -25,8 +25,10 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/components/RenderComponents.h"
 #include "platform/ui/Ui.h"
+#include "weapons/BottleController.h"
 #include "weapons/GunDataManager.h"
 #include "weapons/InputControl.h"
+#include "weapons/WeaponPickup.h"
 #include "weapons/WeaponTypes.h"
 
 using namespace platform;
@@ -56,6 +58,8 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<Scriptlevelcomplete>("Scriptlevelcomplete");
   r.add<InputControl>("InputControl");
   r.add<GunDataManager>("GunDataManager");
+  r.add<WeaponPickup>("WeaponPickup");
+  r.add<BottleController>("BottleController");
   r.add<Monotization>("Monotization");
   r.add<FbLogger>("FbLogger");
   r.add<SoundController>("SoundController");

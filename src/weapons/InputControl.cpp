@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "weapons/WeaponPickup.h"
 #include "platform/engine/Format.h"
 
 using namespace platform;
 
 void InputControl::start() {
   FPSPlayerComponent = gameObject().getComponent<fps::PlayerCharacter>();
+  // The pick-ups in view are what the reticle reacts to.
+  if (FPSPlayerComponent && !FPSPlayerComponent->usableProbe) FPSPlayerComponent->usableProbe = WeaponPickup::probe(engine());
   if (FPSPlayerComponent)
     FPSPlayerComponent->onReticleChanged = [this](bool pickUp, const std::string& info) {
       ShowPickUpControls(pickUp, info);

@@ -129,6 +129,7 @@ void WeaponBehavior::MuzzFlash() {
 Routine WeaponBehavior::FireOneShot() {
   // 1.
   hitCount = 0;
+  std::optional<Vec3> preKickForward;
   if (isMelee()) {
     // 2. A melee weapon swings, and strikes once the swing has come round.
     const bool backstab = FPSPlayerComponent && FPSPlayerComponent->canBackstab;
@@ -143,7 +144,9 @@ Routine WeaponBehavior::FireOneShot() {
     }
     co_await Seconds(meleeSwingDelay);
   } else {
-    // 3.
+    // 3. The shot leaves along the view as it was aimed; its own kick moves the view for the
+    // shots after it.
+    if (Transform* aimed = cam()) preKickForward = aimed->forward();
     if (useWeaponKick) WeaponKick();
     if (doReload) bulletsLeft -= 1;
     else ammo -= 1;
@@ -157,7 +160,7 @@ Routine WeaponBehavior::FireOneShot() {
     // 4.1
     direction = SprayDirection();
     const Vec3 camPos = camera->position();
-    const Vec3 camFwd = camera->forward();
+    const Vec3 camFwd = preKickForward.value_or(camera->forward());
     // 4.2 The aim cast runs from the chest's depth along the view.
     const Vec3 chest = player->position() + player->up() * kChestHeight;
     const Vec3 aimStart = camPos + camFwd * glm::length(camPos - chest);

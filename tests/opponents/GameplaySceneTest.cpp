@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ShippedGameplay.h"
+#include "weapons/WeaponPickup.h"
 
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
@@ -48,7 +49,9 @@ TEST_F(GameplayLevel1, GunfireGivesThePlayerAwayAndThreeHeadShotsEndTheLevel) {
   auto* player = engine.world().findObjectOfType<fps::PlayerCharacter>();
   auto* indicator = engine.world().findObjectOfType<indicator::TargetIndicator>();
   ASSERT_TRUE(player && indicator);
-  EXPECT_EQ(indicator->trackedCount(), 3);
+  // The level's pick-ups are on the indicator too.
+  const int pickups = static_cast<int>(engine.world().findObjectsOfType<WeaponPickup>().size());
+  EXPECT_EQ(indicator->trackedCount(), 3 + pickups);
   for (TerroristAI* s : soldiers) {
     EXPECT_TRUE(s->agent->isOnNavMesh()) << s->gameObject().path();
     EXPECT_FALSE(s->isAlerted) << s->gameObject().path();
@@ -70,7 +73,7 @@ TEST_F(GameplayLevel1, GunfireGivesThePlayerAwayAndThreeHeadShotsEndTheLevel) {
   }
   EXPECT_EQ(manager->totalTarget, 0);
   EXPECT_EQ(manager->gameState, Vennik::GameState::Completed);
-  EXPECT_EQ(indicator->trackedCount(), 0);
+  EXPECT_EQ(indicator->trackedCount(), pickups);
   engine.runSeconds(3.5);
   EXPECT_TRUE(engine.log().contains("LevelCompelte")) << "the slow-motion window ended in the level-complete panel";
   // The last 2 s of the bodies ran partly in slow motion.
