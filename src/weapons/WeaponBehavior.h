@@ -413,6 +413,8 @@ class WeaponBehavior : public platform::fps::FirearmState {
   double now() const;
   float timeScale() const;
   platform::Transform* cam() const;
+  // The weapon's rotation as the shot was aimed, before its own kick; pellets spray from it.
+  std::optional<platform::Quat> aimedRotation_;
   platform::Transform* tf(const platform::Ref<platform::GameObject>& o) const { return o ? &o->transform() : nullptr; }
   void click(const std::string& clip);
   // The clip players: each call quietly does nothing without the player or the clip.

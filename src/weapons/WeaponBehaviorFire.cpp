@@ -130,6 +130,7 @@ Routine WeaponBehavior::FireOneShot() {
   // 1.
   hitCount = 0;
   std::optional<Vec3> preKickForward;
+  aimedRotation_.reset();
   if (isMelee()) {
     // 2. A melee weapon swings, and strikes once the swing has come round.
     const bool backstab = FPSPlayerComponent && FPSPlayerComponent->canBackstab;
@@ -144,9 +145,10 @@ Routine WeaponBehavior::FireOneShot() {
     }
     co_await Seconds(meleeSwingDelay);
   } else {
-    // 3. The shot leaves along the view as it was aimed; its own kick moves the view for the
-    // shots after it.
+    // 3. The shot leaves along the view and the weapon as they were aimed; its own kick moves
+    // the view for the shots after it.
     if (Transform* aimed = cam()) preKickForward = aimed->forward();
+    aimedRotation_ = transform().rotation();
     if (useWeaponKick) WeaponKick();
     if (doReload) bulletsLeft -= 1;
     else ammo -= 1;
@@ -263,6 +265,7 @@ Routine WeaponBehavior::FireOneShot() {
       fireHoldTimer = fireHoldMult = 0;
     }
   }
+  aimedRotation_.reset();
 }
 
 void WeaponBehavior::HitObject(const physics::Hit& hit, Vec3 directionArg, bool isSecondCast) {
@@ -351,7 +354,7 @@ Vec3 WeaponBehavior::SprayDirection() {
   Random& rnd = engine().random();
   const float r1 = rnd.value(), r2 = rnd.value();
   const Vec3 local{g * shotSpreadAmt * (1 - 2 * r1), g * shotSpreadAmt * (1 - 2 * r2), 1};
-  return transform().transformDirection(local);
+  return aimedRotation_.value_or(transform().rotation()) * local;
 }
 
 void WeaponBehavior::WeaponKick() {

@@ -214,6 +214,22 @@ TEST(WeaponFire, KickFeedsTheLookRecoilAccumulators) {
   EXPECT_LE(std::abs(gun->randZkick), gun->kickRollAmt);
 }
 
+TEST(WeaponFire, AShotLeavesAsAimedBeforeItsOwnKick) {
+  WeaponWorld w;
+  WeaponBehavior* gun = w.arm([](WeaponBehavior& g) {
+    g.semiAuto = true;
+    g.useWeaponKick = true;
+    g.kickUp = 8;  // the camera climbs a couple of degrees at the shot
+    g.kickSide = 0;
+  });
+  // A hand-sized target 25 m ahead at eye height: a shot bent by its own kick flies over it.
+  auto* target = w.box("Target", 25, 13, "Untagged", {0.15f, 0.15f, 0.15f})->addComponent<weapons_test::Damage>();
+  w.hold(true);
+  w.frames(3);
+  EXPECT_EQ(target->hits, 1);
+  EXPECT_FLOAT_EQ(gun->kickUpAmt, 8 * 1.75f) << "the shot did kick";
+}
+
 TEST(WeaponFire, ShellsComeFromThePool) {
   WeaponWorld w;
   const int shells = w.addPool(
