@@ -25,14 +25,28 @@ struct SpriteLook {
 };
 
 // Sprite looks by name, turned into textures of one renderer the first time each is drawn.
-// Names are matched by what they contain, ignoring case:
+// Names are matched by what they contain, ignoring case, the first row that fits winning (so
+// "button_round" is a disc and "gun_shotgun" a shotgun, not the generic rifle):
 //   blood, vignette, damage        a frame of colour darkest at the edges, clear in the middle
 //   splash, menu, background       a backdrop that darkens towards the corners
 //   joystick, ring                 a ring with a see-through middle
 //   round, circle, knob, dot       a disc, lit from above
 //   bar, slider, progress, health  a glossy strip
 //   button, panel, frame, box      a rounded rectangle, lit from above
-//   pistol / gun, rifle, weapon    a weapon silhouette
+//   knife                          a knife: blade, guard and handle
+//   grenade                        a hand grenade with its lever and pull ring
+//   revolver                       a revolver: cylinder, barrel, curved grip
+//   pistol                         a pistol
+//   shotgun                        a pump shotgun with its stock
+//   sniper, scope                  a rifle with a scope, a long barrel and a bipod
+//   carbine, m4                    a carbine with a carry handle and a straight magazine
+//   smg, mp5                       a submachine gun with a sliding stock
+//   ak                             an assault rifle with a curved magazine
+//   gun, rifle, weapon             a generic rifle
+// The codes m4, smg, mp5 and ak are whole words only: a word of the name (words split by '_',
+// '-' or ' ') must start with the code, and the code must end with the word or where the word
+// turns between letters and digits. "gun_ak47", "AK-74", "m4a1" and "mp5k" match; "snake",
+// "makeup" and "akimbo" do not. Weapons are drawn 2:1, the shape of the HUD's icon slot.
 // Any other name draws a flat rectangle. Destroys its textures with it.
 class SpriteLibrary {
  public:
