@@ -147,10 +147,14 @@ void WeaponBehavior::start() {
   }
   meshRenderers.clear();
   materialList.clear();
+  materialColors_.clear();
   if (weaponMesh)
     for (Component* r : RenderToggle::renderers(*weaponMesh, true)) {
       meshRenderers.push_back(r);
-      if (ignoreMeshShading != r) materialList.push_back(r);
+      if (ignoreMeshShading == r) continue;
+      materialList.push_back(r);
+      const std::optional<json> own = RenderToggle::field(*r, RenderToggle::colorField("_Color"));
+      materialColors_.push_back(own ? detail::toColor(*own) : Color{});
     }
   // 7.
   capsule = FPSWalkerComponent ? FPSWalkerComponent->capsule : nullptr;

@@ -450,5 +450,8 @@ class WeaponBehavior : public platform::fps::FirearmState {
   void gunAngleSmoothing();
   void flashlightOrientation();
   void writeMaterialColor(platform::Component* renderer, const char* property, const platform::Color& color);
+  // Our models carry their colour in "_Color" where a textured model carries white, so the
+  // shade multiplies each material's own colour, read once at set-up.
+  std::vector<platform::Color> materialColors_;
   void setLightIntensity(float intensity);
 };

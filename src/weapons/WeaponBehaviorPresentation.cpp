@@ -56,7 +56,11 @@ void WeaponBehavior::weaponShading() {
     if (!shadeWeapon) shaded = false;
   }
   if (write)
-    for (const auto& r : materialList) writeMaterialColor(r.get(), "_Color", smoothedColor);
+    for (size_t i = 0; i < materialList.size(); ++i) {
+      const Color own = i < materialColors_.size() ? materialColors_[i] : Color{1, 1, 1, 1};
+      writeMaterialColor(materialList[i].get(), "_Color",
+                         {own.r * smoothedColor.r, own.g * smoothedColor.g, own.b * smoothedColor.b, own.a * smoothedColor.a});
+    }
 }
 
 void WeaponBehavior::muzzleFlashFade() {
