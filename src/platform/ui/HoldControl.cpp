@@ -17,16 +17,33 @@ void HoldControl::bind(GameObject* target, std::string operation, std::string co
 }
 
 void HoldControl::onPointerDown(const PointerEventData&) {
-  if (++fingers_ == 1) changed(true);
+  if (++fingers_ > 1) return;
+  if (releasePending_) {
+    releasePending_ = false;  // pressed again before the short tap was released: one hold
+    return;
+  }
+  seenByAFrame_ = false;
+  changed(true);
 }
 
 void HoldControl::onPointerUp(const PointerEventData&) {
-  if (fingers_ > 0 && --fingers_ == 0) changed(false);
+  if (fingers_ == 0 || --fingers_ > 0) return;
+  if (seenByAFrame_) changed(false);
+  else releasePending_ = true;
+}
+
+void HoldControl::update() { seenByAFrame_ = true; }
+
+void HoldControl::lateUpdate() {
+  if (!releasePending_ || !seenByAFrame_) return;
+  releasePending_ = false;
+  changed(false);
 }
 
 void HoldControl::onDisable() {
-  if (fingers_ == 0) return;
+  if (fingers_ == 0 && !releasePending_) return;
   fingers_ = 0;
+  releasePending_ = false;
   changed(false);
 }
 

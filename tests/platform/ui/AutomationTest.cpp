@@ -82,6 +82,7 @@ TEST(UiAutomation, KeysPressTheSameWidgetsFingersDo) {
   f.ui.keyDown("space");
   f.ui.keyDown("Space");  // keyboard repeat
   EXPECT_TRUE(fire->isHeld());
+  f.engine.frame();
   f.ui.keyUp("SPACE");
   EXPECT_EQ(rec->take(), (std::vector<std::string>{"Fire_UI(true)", "Fire_UI(false)"}));
 

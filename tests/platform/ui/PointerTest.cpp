@@ -118,6 +118,7 @@ TEST(UiPointer, SeveralFingersAtOnce) {
   EXPECT_TRUE(f.ui.pointerDown(2, {650, 250}));
   EXPECT_TRUE(fire->isHeld());
   EXPECT_TRUE(jump->isHeld());
+  f.engine.frame();
   f.ui.pointerUp(2, {650, 250});
   EXPECT_TRUE(fire->isHeld());
   EXPECT_FALSE(jump->isHeld());
@@ -148,6 +149,7 @@ TEST(UiPointer, HoldControlCallsItsOperationWithTrueThenFalse) {
   f.ui.pointerDown(1, {650, 450});
   EXPECT_EQ(rec->take(), std::vector<std::string>{"Fire_UI(true)"});
   EXPECT_EQ(fireObj->getComponent<Image>()->drawColor(), fireObj->getComponent<Button>()->pressedColor());
+  f.engine.frame();
   f.ui.pointerDown(2, {610, 410});  // a second thumb on it changes nothing
   f.ui.pointerMove(1, {10, 10});   // sliding off still holds
   f.ui.pointerUp(1, {10, 10});
@@ -162,6 +164,32 @@ TEST(UiPointer, HoldControlCallsItsOperationWithTrueThenFalse) {
   f.ui.pointerUp(3, {650, 450});
   EXPECT_TRUE(rec->take().empty());
   EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+}
+
+// Down and up in one batch of touches: the hold lasts through the next frame's updates, so a
+// control read once a frame (swap, take, jump) does not miss a quick tap.
+TEST(UiPointer, ATapShorterThanAFrameHoldsThroughOneFrame) {
+  UiFixture f;
+  Recorder* rec = f.recorder();
+  auto* swap = f.imageBox("Swap", f.canvas(), {600, 400}, {100, 100})->addComponent<HoldControl>();
+  swap->bind(&rec->gameObject(), "Fire_UI");
+  f.engine.frame();
+  f.ui.pointerDown(1, {650, 450});
+  f.ui.pointerUp(1, {650, 450});
+  EXPECT_EQ(rec->take(), std::vector<std::string>{"Fire_UI(true)"});
+  EXPECT_TRUE(swap->isHeld());
+  f.engine.frame();
+  EXPECT_EQ(rec->take(), std::vector<std::string>{"Fire_UI(false)"});
+  EXPECT_FALSE(swap->isHeld());
+  // A second quick tap before that frame joins the first; hiding the control ends it.
+  f.ui.pointerDown(1, {650, 450});
+  f.ui.pointerUp(1, {650, 450});
+  f.ui.pointerDown(2, {650, 450});
+  f.ui.pointerUp(2, {650, 450});
+  swap->gameObject().setActive(false);
+  EXPECT_EQ(rec->take(), (std::vector<std::string>{"Fire_UI(true)", "Fire_UI(false)"}));
+  f.engine.frame();
+  EXPECT_TRUE(rec->take().empty());
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST(UiScene, WidgetsLoadFromASceneAndCallOperationsByName) {
   // The fire control: anchored to the bottom-right corner, held by a key or a finger.
   EXPECT_EQ(ui.rectOf(*engine.world().find("Canvas/LevelSelection/Fire")), (ScreenRect{1360, 960, 240, 240}));
   ui.keyDown("Space");
+  engine.frame();
   ui.keyUp("Space");
   EXPECT_EQ(rec->take(), (std::vector<std::string>{"Fire_UI(true)", "Poke()", "Fire_UI(false)"}));
 }
