@@ -209,8 +209,9 @@ TEST(WeaponPickup, UndroppableCurrentWeaponMakesRoomWithTheNextDroppableOne) {
   p.spare[1]->haveWeapon = true;
   p.w.inventory->maxWeapons = 3;
   WeaponPickup* pick = p.pickup(3);
-  p.use();
+  pick->PickUpItem();  // as the use control would; the pick-up goes at the end of the frame
   EXPECT_EQ(pick->weaponToDrop, 2);
+  p.w.frames(1);
   EXPECT_FALSE(p.spare[1]->haveWeapon);
   EXPECT_TRUE(p.spare[0]->haveWeapon);
   EXPECT_TRUE(p.w.weapon->haveWeapon);
