@@ -18,7 +18,6 @@
 #include "demo/Spinner.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/MiniMenu.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
