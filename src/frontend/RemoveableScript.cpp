@@ -54,8 +54,8 @@ void RemoveableScript::onCollisionEnter(const Collision& collision) {
 }
 
 void RemoveableScript::land() {
-  if (landed_) return;
-  landed_ = true;
+  if (landed) return;
+  landed = true;
   // The falling model stands up where it came down (gone once the canopy has opened).
   if (GameObject* flyer = engine().world().findWithTag("Flyer"); flyer && flyer->transform().childCount() > 0) {
     GameObject& model = flyer->transform().child(0)->gameObject();
@@ -79,5 +79,6 @@ void RemoveableScript::land() {
 
 void RemoveableScript::describe(TypeBuilder<RemoveableScript>& t) {
   t.field("parachute", &RemoveableScript::parachute).field("boost", &RemoveableScript::boost);
+  t.field("landed", &RemoveableScript::landed);
   t.op("OnPointerDown", &RemoveableScript::OnPointerDown).op("OnPointerUp", &RemoveableScript::OnPointerUp);
 }

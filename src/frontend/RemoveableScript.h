@@ -8,6 +8,7 @@ class RemoveableScript : public platform::Component {
  public:
   platform::Ref<platform::GameObject> parachute;
   bool boost = false;
+  bool landed = false;  // this body has touched the ground
 
   // The boost control is the cut-scene's; this body listens to its press and release from
   // the moment it wakes (it may arrive long after the scene, inside a placed copy).
@@ -17,12 +18,9 @@ class RemoveableScript : public platform::Component {
   void OnPointerDown();
   void OnPointerUp();
 
-  bool landed() const { return landed_; }
-
   static void describe(platform::TypeBuilder<RemoveableScript>& t);
 
  private:
   void setDrag(float drag);
   void land();
-  bool landed_ = false;
 };
