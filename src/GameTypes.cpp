@@ -11,9 +11,8 @@
 #include "core/LevelPause.h"
 #include "core/Scriptlevelcomplete.h"
 #include "demo/Spinner.h"
-#include "frontend/DragHandeler.h"
-#include "frontend/LoadingScreen.h"
 #include "frontend/MenuTypes.h"
+#include "frontend/SceneBehaviourTypes.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -63,10 +62,6 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<Monotization>("Monotization");
   r.add<FbLogger>("FbLogger");
   r.add<SoundController>("SoundController");
-  r.add<DragHandeler>("DragHandeler");
-  r.add<loding>("loding");
-  r.add<loding1>("loding1");
-  r.add<loding2>("loding2");
-  r.add<firstcutsceen>("firstcutsceen");
   registerMenuTypes(r);
+  registerSceneBehaviourTypes(r);
 }
