@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "advertising/AdsConfig.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -47,6 +48,7 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/prefs/sqlite/SqlitePrefs.h"
+#include "platform/sdk/AdSandbox.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -91,6 +93,7 @@ struct Game::Impl {
   std::unique_ptr<NavigationSystem> navigation;
   std::unique_ptr<audio::AudioSystem> audio;
   std::unique_ptr<ui::UiSystem> ui;
+  std::unique_ptr<sdk::AdSandbox> ads;
   std::unique_ptr<app::OffscreenRendering> offscreen;
   std::ofstream eventsFile;
 
@@ -139,6 +142,17 @@ struct Game::Impl {
       engine->log().warn(line);
     });
     ui = std::make_unique<ui::UiSystem>(*engine);
+
+    AdsConfig::configure(settings, engine->log());
+    sdk::SandboxOptions adOptions;
+    adOptions.settings = settings.find("adSandbox");
+    adOptions.analyticsFile = (dir / "analytics.jsonl").string();
+    adOptions.headless = options.headless;
+    adOptions.seed = options.seed;
+    adOptions.pauseAudio = [this](bool paused) {
+      if (audio) audio->setPaused(paused);
+    };
+    ads = std::make_unique<sdk::AdSandbox>(*engine, adOptions);
     engine->events().addSink([this](const json& e) {
       if (e["type"] == "scene") applyKeyMap();
     });
@@ -164,6 +178,7 @@ struct Game::Impl {
     offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
+    ads.reset();
     ui.reset();
     audio.reset();
     navigation.reset();
@@ -199,6 +214,9 @@ struct Game::Impl {
     h.screenshot = [this](const std::string& file) {
       if (!offscreen) offscreen = std::make_unique<app::OffscreenRendering>(*engine);
       return offscreen->screenshot(file);
+    };
+    h.ads = [this](const std::string& network, const std::string& key, const std::string& value) {
+      return ads->override(network, key, value);
     };
     h.tap = [this](GameObject& o) { return ui->tap(o); };
     h.press = [this](GameObject& o) { return ui->press(o); };

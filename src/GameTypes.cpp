@@ -1,7 +1,6 @@
 #include "GameTypes.h"
 
-#include "advertising/FbLogger.h"
-#include "advertising/Monotization.h"
+#include "advertising/AdvertisingTypes.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameplayController.h"
@@ -59,8 +58,7 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<GunDataManager>("GunDataManager");
   r.add<WeaponPickup>("WeaponPickup");
   r.add<BottleController>("BottleController");
-  r.add<Monotization>("Monotization");
-  r.add<FbLogger>("FbLogger");
+  registerAdvertisingTypes(r);
   r.add<SoundController>("SoundController");
   registerMenuTypes(r);
   registerSceneBehaviourTypes(r);

@@ -454,6 +454,9 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
       err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << got.dump() << "\n";
       expectFailed_ = true;
     }
+  } else if (cmd == "ads") {
+    need(a, 4, "ads NETWORK KEY VALUE");
+    check(hook(hooks_.ads, "the ad sandbox")(a[1], a[2], a[3]));
   } else if (cmd == "screenshot") {
     need(a, 2, "screenshot FILE");
     check(hook(hooks_.screenshot, "rendering")(a[1]));
