@@ -17,7 +17,8 @@ void MiniMenu::start() {
   if (SoundController::instance_) SoundController::instance_->MenuMusicPlay();
   if (cashText) cashText->setText("Cash: " + std::to_string(store.get(keys::TotalCash)));
   if (missionText && GameData::Instance) missionText->setText(GameData::Instance->getSelectedMission(0).getName());
-  const int unlocked = store.get(keys::TotalLevels);
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  const int unlocked = store.getWithin(keys::TotalLevels, 0, levels, keys::TotalLevels.initial);
   for (int i = 0; i < static_cast<int>(levelButtons.size()); ++i) {
     ui::Button* b = levelButtons[i].get();
     if (!b) continue;
@@ -28,9 +29,11 @@ void MiniMenu::start() {
 
 void MiniMenu::ChooseLevel(int index) {
   Vennik::Store store = Vennik::Store::of(engine());
-  if (index >= store.get(keys::TotalLevels)) return;
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  const Vennik::Level* level = GameData::Instance ? GameData::Instance->findLevel(0, index) : nullptr;
+  if (!level || index >= store.getWithin(keys::TotalLevels, 0, levels, keys::TotalLevels.initial)) return;
   store.set(keys::SelectedLevel, index);
-  if (objectiveText && GameData::Instance) objectiveText->setText(GameData::Instance->getSelectedLevel(0, index).getObjective());
+  if (objectiveText) objectiveText->setText(level->getObjective());
   if (SoundController::instance_) SoundController::instance_->ButtonClickPlay();
   invoke("StartLevel", startDelay);
 }
