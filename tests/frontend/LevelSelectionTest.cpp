@@ -16,9 +16,11 @@ struct LevelSelectionTest : testing_support::MenuFixture {
     frames(40);
     return m;
   }
+  // The level events among the app events (the adverts log their own).
   std::vector<std::string> analytics() const {
     std::vector<std::string> out;
-    for (const auto& e : eventsOf("analytics")) out.push_back(e["name"]);
+    for (const auto& e : eventsOf("analytics"))
+      if (const std::string name = e.value("name", ""); name.rfind("Level ", 0) == 0) out.push_back(name);
     return out;
   }
 };
