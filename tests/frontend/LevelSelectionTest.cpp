@@ -1,5 +1,6 @@
 // Level selection on the shipped menu scene: choosing playable and locked levels, the
 // typewriter, the video unlock, and stored counts the menu cannot use.
+#include "advertising/UnityRewardedVideoCalling.h"
 #include "frontend/MenuFixture.h"
 #include "platform/ui/Image.h"
 
@@ -78,7 +79,12 @@ TEST_F(LevelSelectionTest, TheTypewriterShowsTheStartPanelWhenAPlayableTextEnds)
 
 TEST_F(LevelSelectionTest, AVideoUnlocksOneMoreLevelUpToTheWholeMission) {
   UIManager& m = openLevelSelection();
-  ASSERT_EQ(tap("Canvas/LevelSelection/Levels/Video"), "");
+  // The video button's watched video sends the unlock to the menu (played in first_session).
+  auto* video = at("Canvas/LevelSelection/Levels/Video").getComponent<UnityRewardedVideoCalling>();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->rewardTarget.get(), &m.gameObject());
+  EXPECT_EQ(video->rewardMessage, "rewardedVideo");
+  engine.sendMessage(*video->rewardTarget, video->rewardMessage);
   EXPECT_TRUE(engine.log().contains("LevelCompelte"));
   EXPECT_EQ(store.get(keys::TotalLevels), 2);
   EXPECT_EQ(store.get(keys::unLockLevels), 3);
