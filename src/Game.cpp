@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "advertising/AdsConfig.h"
+#include "advertising/AdvertisingTypes.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -230,6 +231,9 @@ struct Game::Impl {
     offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
+    // The ad adapters live as long as the game; a game that ends takes its sandbox SDKs
+    // with it, so the next game in this process starts with adapters of its own.
+    resetAdvertisingStatics();
     ads.reset();
     ui.reset();
     audio.reset();

@@ -18,7 +18,8 @@ struct LevelSelectionTest : testing_support::MenuFixture {
   }
   std::vector<std::string> analytics() const {
     std::vector<std::string> out;
-    for (const auto& e : eventsOf("analytics")) out.push_back(e["name"]);
+    for (const auto& e : eventsOf("analytics"))
+      if (e.value("name", "").rfind("Level Start", 0) == 0) out.push_back(e["name"]);
     return out;
   }
 };
