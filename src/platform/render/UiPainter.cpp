@@ -91,13 +91,14 @@ void UiPainter::image(const ui::DrawItem& item, const Rect& rect, Overlay& out) 
   const ImageFill fill = toFill(item.fill);
   const SpriteLibrary::Sprite* sprite = sprites_.find(item.sprite);
   if (!sprite) {
-    out.add(OverlayQuad{rect, color, {}, {0, 0, 1, 1}, fill});
-  } else if (sprite->stretch == SpriteLook::Stretch::NineSlice && fill.method != FillMethod::Radial360) {
+    out.add(OverlayQuad{rect, color, {}, {0, 0, 1, 1}, fill, item.rotation});
+  } else if (sprite->stretch == SpriteLook::Stretch::NineSlice && fill.method != FillMethod::Radial360 &&
+             item.rotation == 0) {
     // A partly filled rounded bar is a shorter rounded bar, not a cut-off one.
     nineSlice(fill.method == FillMethod::None ? rect : filledPart(rect, fill), sprite->texture, color,
               sprite->border, out);
   } else {
-    out.image(rect, sprite->texture, color, fill);
+    out.image(rect, sprite->texture, color, fill, {0, 0, 1, 1}, item.rotation);
   }
 }
 

@@ -38,6 +38,7 @@ struct DrawItem {
   // Rect and Image.
   std::string sprite;          // Image only
   ImageFill fill;
+  float rotation = 0;          // Image only: degrees clockwise on screen about the centre
   // Text.
   std::string text;
   float fontSize = 0;          // screen pixels

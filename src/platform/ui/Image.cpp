@@ -27,6 +27,7 @@ void Image::describe(TypeBuilder<Image>& t) {
                        [](Image& i, float v) { i.setFillAmount(v); })
       .field("fillOrigin", &Image::fillOrigin_)
       .field("fillClockwise", &Image::fillClockwise_)
+      .field("rotation", &Image::rotation_)
       .field("raycastTarget", &Image::raycastTarget_);
 }
 

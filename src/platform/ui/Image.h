@@ -32,6 +32,11 @@ class Image : public Component {
   void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
   ImageFill fill() const { return {fillMethod_, fillAmount_, fillOrigin_, fillClockwise_}; }
 
+  // Turns the picture about its rectangle's centre, in degrees clockwise on screen (a
+  // pointer made to face a direction). Layout and touches keep the unturned rectangle.
+  float rotation() const { return rotation_; }
+  void setRotation(float degrees) { rotation_ = degrees; }
+
   // Whether touches stop here (an invisible image still catches them).
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool on) { raycastTarget_ = on; }
@@ -53,6 +58,7 @@ class Image : public Component {
   float fillAmount_ = 1;
   FillOrigin fillOrigin_ = FillOrigin::Left;
   bool fillClockwise_ = true;
+  float rotation_ = 0;
   bool raycastTarget_ = true;
   Ref<Button> tintSource_;
 };

@@ -282,6 +282,7 @@ void UiSystem::buildDrawList(std::vector<DrawItem>& out) const {
         item.kind = item.sprite.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Image;
         item.rect = n.rect;
         item.fill = image->fill();
+        item.rotation = image->rotation();
         item.source = image;
         out.push_back(std::move(item));
       } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
