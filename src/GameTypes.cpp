@@ -13,7 +13,7 @@
 #include "demo/Spinner.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/MiniMenu.h"
+#include "frontend/MenuTypes.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -68,5 +68,5 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<loding1>("loding1");
   r.add<loding2>("loding2");
   r.add<firstcutsceen>("firstcutsceen");
-  r.add<MiniMenu>("MiniMenu");
+  registerMenuTypes(r);
 }
