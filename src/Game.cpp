@@ -19,7 +19,6 @@
 #include "demo/Spinner.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/MiniMenu.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -107,7 +106,9 @@ struct Game::Impl {
     cfg.fps = options.fps;
     cfg.virtualClock = options.headless;
     cfg.seed = options.seed;
-    cfg.echoLog = !options.headless || options.script.empty();
+    // The debug log always reaches the event stream; the terminal gets it only when asked,
+    // so a normal run shows warnings and errors alone.
+    cfg.echoLog = options.verbose;
     engine = std::make_unique<Engine>(cfg);
     Game::registerTypes(engine->types());
     engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));

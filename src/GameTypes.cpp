@@ -10,9 +10,8 @@
 #include "core/LevelPause.h"
 #include "core/Scriptlevelcomplete.h"
 #include "demo/Spinner.h"
-#include "frontend/DragHandeler.h"
-#include "frontend/LoadingScreen.h"
-#include "frontend/MiniMenu.h"
+#include "frontend/MenuTypes.h"
+#include "frontend/SceneBehaviourTypes.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -61,10 +60,6 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<BottleController>("BottleController");
   registerAdvertisingTypes(r);
   r.add<SoundController>("SoundController");
-  r.add<DragHandeler>("DragHandeler");
-  r.add<loding>("loding");
-  r.add<loding1>("loding1");
-  r.add<loding2>("loding2");
-  r.add<firstcutsceen>("firstcutsceen");
-  r.add<MiniMenu>("MiniMenu");
+  registerMenuTypes(r);
+  registerSceneBehaviourTypes(r);
 }
