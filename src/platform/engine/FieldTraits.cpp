@@ -1,6 +1,7 @@
 #include "platform/engine/FieldTraits.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,11 +49,15 @@ float toFloat(const json& j) {
 }
 
 int toInt(const json& j) {
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) return static_cast<int>(j.get<double>());
-  double d;
-  if (j.is_string() && parseNumber(j.get<std::string>(), d) && std::floor(d) == d) return static_cast<int>(d);
-  throw FieldError("expected an integer, got " + typeNameOf(j));
+  // Whole numbers only, and only those an int holds: a larger one is an error, not a wrap.
+  double d = 0;
+  if (j.is_number())
+    d = j.get<double>();
+  else if (!j.is_string() || !parseNumber(j.get<std::string>(), d))
+    throw FieldError("expected an integer, got " + typeNameOf(j));
+  if (std::floor(d) != d) throw FieldError("expected an integer, got " + typeNameOf(j));
+  if (d < INT32_MIN || d > INT32_MAX) throw FieldError("expected an integer that fits 32 bits, got " + typeNameOf(j));
+  return static_cast<int>(d);
 }
 
 bool toBool(const json& j) {
