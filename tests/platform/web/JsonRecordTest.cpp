@@ -42,8 +42,8 @@ TEST(JsonRecord, UnreadableRepliesLeaveTheRecordAsItWas) {
       {R"({"name":5})", "name: expected a string, got an integer 5"},
       {R"({"name":"a","bit":"many"})", "bit: expected an integer, got a string \"many\""},
       {R"({"bit":1.5})", "bit: expected an integer, got a number 1.5"},
-      {R"({"bit":99999999999})", "bit: expected an integer that fits 32 bits, got an integer 99999999999"},
-      {R"({"bit":1e300})", "bit: expected an integer that fits 32 bits, got a number 1e+300"},
+      {R"({"bit":99999999999})", "bit: the integer 99999999999 is outside the range of an int"},
+      {R"({"bit":1e300})", "bit: the integer 1e+300 is outside the range of an int"},
       {R"({"x":)" + std::string(100, '[') + std::string(100, ']') + "}", "the reply is nested too deeply"},
   };
   for (const Case& c : cases) {
