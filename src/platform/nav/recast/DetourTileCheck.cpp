@@ -100,10 +100,16 @@ std::string checkDetourTile(const unsigned char* data, size_t size) {
     if (size_t{d.vertBase} + d.vertCount > static_cast<size_t>(h.detailVertCount) ||
         size_t{d.triBase} + d.triCount > static_cast<size_t>(h.detailTriCount))
       return "a tile polygon's detail lies past the tile's";
-    for (unsigned t = 0; t < d.triCount; ++t)
+    // Detour's nearest-point search assumes at least one real triangle per polygon: with none
+    // it reads through a null corner.
+    if (d.triCount == 0) return "a tile polygon has no detail triangles";
+    for (unsigned t = 0; t < d.triCount; ++t) {
+      const unsigned char* corner = &tri[(size_t{d.triBase} + t) * 4];
       for (int k = 0; k < 3; ++k)
-        if (tri[(size_t{d.triBase} + t) * 4 + static_cast<size_t>(k)] >= pl.vertCount + d.vertCount)
-          return "a tile detail triangle names a corner past its polygon's";
+        if (corner[k] >= pl.vertCount + d.vertCount) return "a tile detail triangle names a corner past its polygon's";
+      if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
+        return "a tile detail triangle has fewer than three corners";
+    }
   }
 
   // 4. The search tree: leaves name polygons, escapes stay within the tree.
