@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "advertising/AdsConfig.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -20,7 +21,6 @@
 #include "demo/Spinner.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/MiniMenu.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -53,6 +53,7 @@
 #include "platform/prefs/PrefsError.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/prefs/sqlite/SqlitePrefs.h"
+#include "platform/sdk/AdSandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +111,7 @@ struct Game::Impl {
   std::unique_ptr<NavigationSystem> navigation;
   std::unique_ptr<audio::AudioSystem> audio;
   std::unique_ptr<ui::UiSystem> ui;
+  std::unique_ptr<sdk::AdSandbox> ads;
   std::unique_ptr<app::OffscreenRendering> offscreen;
   std::ofstream eventsFile;
   app::InputFiles inputs;
@@ -125,7 +127,9 @@ struct Game::Impl {
     cfg.fps = options.fps;
     cfg.virtualClock = options.headless;
     cfg.seed = options.seed;
-    cfg.echoLog = !validation && (!options.headless || options.script.empty());
+    // The debug log always reaches the event stream; the terminal gets it only when asked,
+    // so a normal run shows warnings and errors alone.
+    cfg.echoLog = options.verbose && !validation;
     engine = std::make_unique<Engine>(cfg);
     Game::registerTypes(engine->types());
     engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));
@@ -165,6 +169,17 @@ struct Game::Impl {
       engine->log().warn(line);
     });
     ui = std::make_unique<ui::UiSystem>(*engine);
+
+    AdsConfig::configure(settings, engine->log());
+    sdk::SandboxOptions adOptions;
+    adOptions.settings = settings.find("adSandbox");
+    adOptions.analyticsFile = (dir / "analytics.jsonl").string();
+    adOptions.headless = options.headless;
+    adOptions.seed = options.seed;
+    adOptions.pauseAudio = [this](bool paused) {
+      if (audio) audio->setPaused(paused);
+    };
+    ads = std::make_unique<sdk::AdSandbox>(*engine, adOptions);
     engine->events().addSink([this](const json& e) {
       if (e["type"] == "scene") applyKeyMap();
     });
@@ -215,6 +230,7 @@ struct Game::Impl {
     offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
+    ads.reset();
     ui.reset();
     audio.reset();
     navigation.reset();
@@ -252,6 +268,9 @@ struct Game::Impl {
       if (std::string no = inputs.refusal(file, "screenshot"); !no.empty()) return no;
       if (!offscreen) offscreen = std::make_unique<app::OffscreenRendering>(*engine);
       return offscreen->screenshot(file);
+    };
+    h.ads = [this](const std::string& network, const std::string& key, const std::string& value) {
+      return ads->override(network, key, value);
     };
     h.tap = [this](GameObject& o) { return ui->tap(o); };
     h.press = [this](GameObject& o) { return ui->press(o); };

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", o.script, "play an automation script (with --headless)")->check(CLI::ExistingFile);
   cli.add_option("--events", o.events, "write the event stream to FILE as JSON lines");
   cli.add_flag("--validate", validate, "check every shipped scene and template, then exit");
+  cli.add_flag("--verbose", o.verbose, "print the game's debug log to the terminal as well");
   std::vector<std::string> shot;
   cli.add_option("--screenshot", shot, "SECONDS FILE: after SECONDS, save the screen to FILE as PNG and stop")
       ->expected(2);

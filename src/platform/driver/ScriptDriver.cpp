@@ -133,6 +133,41 @@ ScriptDriver::Result ScriptDriver::run(const std::string& script, const std::str
   return Passed;
 }
 
+// The value reached from a component by "field", "field[i]", "field[i].sub" and so on.
+json ScriptDriver::fieldPathValue(const Component& c, const std::string& steps, const std::string& path) {
+  const size_t end = steps.find_first_of(".[");
+  const std::string field = steps.substr(0, end);
+  const FieldInfo* f = c.type()->findField(field);
+  if (!f) fail(c.typeName() + " has no field \"" + field + "\"");
+  json value = f->write(c);
+  std::string where = c.typeName() + "." + field;
+  for (size_t at = end; at != std::string::npos && at < steps.size();) {
+    if (steps[at] == '[') {
+      const size_t close = steps.find(']', at);
+      if (close == std::string::npos) fail("bad index in \"" + path + "\"");
+      const double i = toNumber(steps.substr(at + 1, close - at - 1), "index");
+      if (i < 0 || i != std::floor(i)) fail("bad index in \"" + path + "\"");
+      if (!value.is_array()) fail(where + " is not a list");
+      if (i >= static_cast<double>(value.size())) fail(path + ": index out of range");
+      value = json(value[static_cast<size_t>(i)]);
+      where += steps.substr(at, close - at + 1);
+      at = close + 1;
+    } else if (steps[at] == '.') {
+      const size_t next = steps.find_first_of(".[", at + 1);
+      const std::string name = steps.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      if (name.empty()) fail("bad path \"" + path + "\"");
+      if (!value.is_object()) fail(where + " is not a record");
+      if (!value.contains(name)) fail(where + " has no field \"" + name + "\"");
+      value = json(value[name]);
+      where += "." + name;
+      at = next;
+    } else {
+      fail("bad path \"" + path + "\"");
+    }
+  }
+  return value;
+}
+
 GameObject& ScriptDriver::resolve(const std::string& path) const {
   World& world = engine_.world();
   if (path.empty()) fail("empty object path");
@@ -146,16 +181,10 @@ GameObject& ScriptDriver::resolve(const std::string& path) const {
   resolving_.push_back(path);
   const Resolving unwind{resolving_};
   if (path[0] == '@') {
-    // @Type, @Type.field, @Type.field[i]
-    std::string spec = path.substr(1);
-    int index = -1;
-    if (!spec.empty() && spec.back() == ']') {
-      const size_t open = spec.rfind('[');
-      if (open == std::string::npos) fail("bad index in \"" + path + "\"");
-      index = static_cast<int>(bounded(spec.substr(open + 1, spec.size() - open - 2), "index", 0, 1e9, true));
-      spec = spec.substr(0, open);
-    }
-    const size_t dot = spec.find('.');
+    // @Type, @Type.field, and steps into the field's value: [i] into a list, .name into a
+    // record (@Type.field[i].sub).
+    const std::string spec = path.substr(1);
+    const size_t dot = spec.find_first_of(".[");
     const std::string type = spec.substr(0, dot);
     Component* found = nullptr;
     for (Component* c : world.components())
@@ -165,15 +194,8 @@ GameObject& ScriptDriver::resolve(const std::string& path) const {
       }
     if (!found) fail("no active object carries " + type);
     if (dot == std::string::npos) return found->gameObject();
-    const std::string field = spec.substr(dot + 1);
-    const FieldInfo* f = found->type()->findField(field);
-    if (!f) fail(type + " has no field \"" + field + "\"");
-    json value = f->write(*found);
-    if (index >= 0) {
-      if (!value.is_array()) fail(type + "." + field + " is not a list");
-      if (index >= static_cast<int>(value.size())) fail(path + ": index out of range");
-      value = value[index];
-    }
+    if (spec[dot] != '.') fail("bad path \"" + path + "\": a field name comes first");
+    json value = fieldPathValue(*found, spec.substr(dot + 1), path);
     if (!value.is_string()) fail(path + " is empty");
     return resolve(value.get<std::string>());
   }
@@ -455,6 +477,9 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
       err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << jsonLine(got) << "\n";
       expectFailed_ = true;
     }
+  } else if (cmd == "ads") {
+    need(a, 4, "ads NETWORK KEY VALUE");
+    check(hook(hooks_.ads, "the ad sandbox")(a[1], a[2], a[3]));
   } else if (cmd == "screenshot") {
     need(a, 2, "screenshot FILE");
     check(hook(hooks_.screenshot, "rendering")(a[1]));

@@ -39,6 +39,7 @@ class ScriptDriver {
   void execute(const std::vector<std::string>& args);
   nlohmann::json query(const std::vector<std::string>& what);
   Component& componentOf(GameObject& object, const std::string& type) const;
+  static nlohmann::json fieldPathValue(const Component& c, const std::string& steps, const std::string& path);
   std::pair<Component*, const FieldInfo*> fieldOf(const std::string& path, const std::string& typeDotField) const;
   void waitRealSeconds(double seconds);
   void loadScene(const std::string& scene);
