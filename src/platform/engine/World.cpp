@@ -198,6 +198,7 @@ void World::reparent(GameObject& object, GameObject* parent) {
   else
     std::erase(roots_, &t);
   t.parent_ = parent ? &parent->transform_ : nullptr;
+  t.markDirty();
   if (parent)
     parent->transform_.children_.push_back(&t);
   else if (!object.staged_)
@@ -357,6 +358,7 @@ void World::destroyNow(GameObject& object) {
   else
     std::erase(roots_, &t);
   t.parent_ = nullptr;
+  t.markDirty();
   object.activeInHierarchy_ = false;
   dirty_ = true;
 }
