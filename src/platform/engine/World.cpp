@@ -327,12 +327,7 @@ void World::destroy(Component& component, float delay) {
 }
 
 void World::destroyComponentNow(Component& c) {
-  // A component switched on and gone in the same frame (a panel opened, then the scene left)
-  // must not wait for a start that would find it freed.
-  if (c.queuedForStart_) {
-    std::erase(startQueue_, &c);
-    c.queuedForStart_ = false;
-  }
+  // A start still queued for it reads empty: the queue holds handles, and this one is gone.
   if (c.running_) {
     c.running_ = false;
     c.onDisable();
