@@ -327,6 +327,12 @@ void World::destroy(Component& component, float delay) {
 }
 
 void World::destroyComponentNow(Component& c) {
+  // A component switched on and gone in the same frame (a panel opened, then the scene left)
+  // must not wait for a start that would find it freed.
+  if (c.queuedForStart_) {
+    std::erase(startQueue_, &c);
+    c.queuedForStart_ = false;
+  }
   if (c.running_) {
     c.running_ = false;
     c.onDisable();
