@@ -1,5 +1,6 @@
 // Level selection on the shipped menu scene: choosing playable and locked levels, the
 // typewriter, the video unlock, and stored counts the menu cannot use.
+#include "advertising/UnityRewardedVideoCalling.h"
 #include "frontend/MenuFixture.h"
 #include "platform/ui/Image.h"
 
@@ -16,11 +17,11 @@ struct LevelSelectionTest : testing_support::MenuFixture {
     frames(40);
     return m;
   }
-  // The level events; the menu's ad dispatcher logs its own ("loadAd") beside them.
+  // The level events among the app events (the adverts log their own).
   std::vector<std::string> analytics() const {
     std::vector<std::string> out;
     for (const auto& e : eventsOf("analytics"))
-      if (e.value("name", "").rfind("Level Start", 0) == 0) out.push_back(e["name"]);
+      if (const std::string name = e.value("name", ""); name.rfind("Level ", 0) == 0) out.push_back(name);
     return out;
   }
 };
@@ -78,10 +79,12 @@ TEST_F(LevelSelectionTest, TheTypewriterShowsTheStartPanelWhenAPlayableTextEnds)
 
 TEST_F(LevelSelectionTest, AVideoUnlocksOneMoreLevelUpToTheWholeMission) {
   UIManager& m = openLevelSelection();
-  // The button plays a rewarded video first; with no advert to show nothing unlocks.
-  ASSERT_EQ(tap("Canvas/LevelSelection/Levels/Video"), "");
-  EXPECT_EQ(store.get(keys::TotalLevels), 1);
-  m.rewardedVideo();  // what a finished video sends
+  // The video button's watched video sends the unlock to the menu (played in first_session).
+  auto* video = at("Canvas/LevelSelection/Levels/Video").getComponent<UnityRewardedVideoCalling>();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->rewardTarget.get(), &m.gameObject());
+  EXPECT_EQ(video->rewardMessage, "rewardedVideo");
+  engine.sendMessage(*video->rewardTarget, video->rewardMessage);
   EXPECT_TRUE(engine.log().contains("LevelCompelte"));
   EXPECT_EQ(store.get(keys::TotalLevels), 2);
   EXPECT_EQ(store.get(keys::unLockLevels), 3);

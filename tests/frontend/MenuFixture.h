@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "GameTypes.h"
+#include "advertising/AdvertisingTypes.h"
 #include "core/GameplayController.h"
 #include "core/Store.h"
 #include "frontend/UIManager.h"
@@ -17,9 +18,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/bullet/BulletBackend.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
-#include "platform/ui/UiSystem.h"
-#include "advertising/AdvertisingTypes.h"
 #include "platform/sdk/AdSandbox.h"
+#include "platform/ui/UiSystem.h"
 #include "support/ShippedBuildList.h"
 
 namespace testing_support {
@@ -35,31 +35,35 @@ struct MenuFixture : ::testing::Test {
   platform::app::Settings settings{nlohmann::json{
       {"moreGamesUrl", "https://play.google.com/store/apps/developer?id=Vennik+Games"},
       {"rateUsUrlPrefix", "https://play.google.com/store/apps/details?id="},
-      {"privacyPolicyUrl", "https://www.vennikgames.com/privacy-policy"}}};
+      {"privacyPolicyUrl", "https://www.vennikgames.com/privacy-policy"},
+      {"adSandbox", {{"networks", {{"AudienceNetwork", {{"present", false}}}, {"UnityAds", {{"present", false}}},
+                                   {"IronSource", {{"present", false}}}, {"AppLovin", {{"present", false}}},
+                                   {"Chartboost", {{"present", false}}}}}}}}};
   platform::app::AppServices app{engine, "com.vennik.commando", false};
   platform::physics::PhysicsSystem physics{engine, platform::physics::createBulletWorld()};
   platform::NavigationSystem nav{engine};
   std::unique_ptr<platform::audio::AudioSystem> audio = platform::audio::AudioSystem::install(engine, true);
   platform::ui::UiSystem ui{engine};
-  // The sandbox SDKs without networks: app events reach the stream, no advert ever fills.
-  std::unique_ptr<platform::sdk::AdSandbox> ads;
+  std::unique_ptr<platform::sdk::AdSandbox> sandbox;  // no network answers; analytics reach the stream
   std::vector<nlohmann::json> events;
   Vennik::Store store{prefs};
 
   void SetUp() override {
+    resetAdvertisingStatics();
     engine.provide<platform::prefs::Prefs>(&prefs);
     engine.provide<platform::app::AppServices>(&app);
     engine.provide<platform::app::Settings>(&settings);
     registerGameTypes(engine.types());
     engine.scenes().setBuildList(shippedBuildList());
     engine.events().addSink([this](const nlohmann::json& e) { events.push_back(e); });
-    ads = std::make_unique<platform::sdk::AdSandbox>(engine, platform::sdk::SandboxOptions{});
-    engine.log().clear();  // the sandbox's word on the missing networks is not the menu's
+    platform::sdk::SandboxOptions o;
+    o.settings = settings.find("adSandbox");
+    sandbox = std::make_unique<platform::sdk::AdSandbox>(engine, o);
     GameplayController::next = false;
   }
   void TearDown() override {
     engine.world().destroyAll();
-    ads.reset();
+    sandbox.reset();
     resetAdvertisingStatics();
     GameplayController::next = false;
   }
