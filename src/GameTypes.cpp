@@ -1,7 +1,6 @@
 #include "GameTypes.h"
 
-#include "advertising/FbLogger.h"
-#include "advertising/Monotization.h"
+#include "advertising/AdvertisingTypes.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameplayController.h"
@@ -11,9 +10,8 @@
 #include "core/LevelPause.h"
 #include "core/Scriptlevelcomplete.h"
 #include "demo/Spinner.h"
-#include "frontend/DragHandeler.h"
-#include "frontend/LoadingScreen.h"
 #include "frontend/MenuTypes.h"
+#include "frontend/SceneBehaviourTypes.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -60,13 +58,8 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<GunDataManager>("GunDataManager");
   r.add<WeaponPickup>("WeaponPickup");
   r.add<BottleController>("BottleController");
-  r.add<Monotization>("Monotization");
-  r.add<FbLogger>("FbLogger");
+  registerAdvertisingTypes(r);
   r.add<SoundController>("SoundController");
-  r.add<DragHandeler>("DragHandeler");
-  r.add<loding>("loding");
-  r.add<loding1>("loding1");
-  r.add<loding2>("loding2");
-  r.add<firstcutsceen>("firstcutsceen");
   registerMenuTypes(r);
+  registerSceneBehaviourTypes(r);
 }

@@ -43,13 +43,3 @@ Routine LoadingScreen::LoadAsynchronouly(int SceneIndex) {
     co_await NextFrame();
   }
 }
-
-Routine firstcutsceen::Slides() {
-  if (Image1) Image1->setActive(true);
-  co_await Seconds(6);
-  if (Image1) Image1->setActive(false);
-  if (Image2) Image2->setActive(true);
-  co_await Seconds(7);
-  if (Image2) Image2->setActive(false);
-  if (Image3) Image3->setActive(true);
-}

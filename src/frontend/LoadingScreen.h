@@ -47,23 +47,3 @@ class loding1 : public LoadingScreen {
  protected:
   bool leadsToMenu() const override { return false; }
 };
-
-// Only a skip control: on to build index 2.
-class loding2 : public platform::Component {
- public:
-  void skip() { engine().scenes().load(2); }
-  static void describe(platform::TypeBuilder<loding2>& t) { t.op("skip", &loding2::skip); }
-};
-
-// Three slides, then the last one stays until the player skips to build index 2.
-class firstcutsceen : public platform::Component {
- public:
-  platform::Ref<platform::GameObject> Image1, Image2, Image3;
-  void start() override { startRoutine(Slides(), "Slides"); }
-  void skip() { engine().scenes().load(2); }
-  platform::Routine Slides();
-  static void describe(platform::TypeBuilder<firstcutsceen>& t) {
-    t.field("Image1", &firstcutsceen::Image1).field("Image2", &firstcutsceen::Image2);
-    t.field("Image3", &firstcutsceen::Image3).op("skip", &firstcutsceen::skip);
-  }
-};

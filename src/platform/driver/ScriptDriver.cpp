@@ -1,5 +1,6 @@
 #include "platform/driver/ScriptDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -7,6 +8,8 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonReader.h"
+#include "platform/engine/RunLimits.h"
 
 namespace platform::driver {
 
@@ -29,6 +32,23 @@ double toNumber(const std::string& s, const char* what) {
   }
   fail(std::string(what) + ": expected a number, got \"" + s + "\"");
 }
+
+// A count or duration within the run limits; anything else is the line's error.
+double bounded(const std::string& s, const char* what, double lo, double hi, bool whole = false) {
+  if (const auto v = limits::number(s, lo, hi, whole)) return *v;
+  std::ostringstream range;
+  range << what << ": expected " << (whole ? "a whole number" : "a number") << " from " << lo << " to " << hi
+        << ", got \"" << s << "\"";
+  fail(range.str());
+}
+
+// References that lead to references: past this many hops the script has a mistake.
+constexpr size_t kMaxReferenceHops = 32;
+
+struct Resolving {
+  std::vector<std::string>& chain;
+  ~Resolving() { chain.pop_back(); }
+};
 
 void need(const std::vector<std::string>& args, size_t count, const char* usage) {
   if (args.size() != count) fail(std::string("usage: ") + usage);
@@ -151,6 +171,15 @@ json ScriptDriver::fieldPathValue(const Component& c, const std::string& steps, 
 GameObject& ScriptDriver::resolve(const std::string& path) const {
   World& world = engine_.world();
   if (path.empty()) fail("empty object path");
+  if (std::find(resolving_.begin(), resolving_.end(), path) != resolving_.end()) {
+    std::string cycle;
+    for (const std::string& p : resolving_) cycle += p + " -> ";
+    fail("reference cycle: " + cycle + path);
+  }
+  if (resolving_.size() >= kMaxReferenceHops)
+    fail("\"" + resolving_.front() + "\" leads through more than " + std::to_string(kMaxReferenceHops) + " references");
+  resolving_.push_back(path);
+  const Resolving unwind{resolving_};
   if (path[0] == '@') {
     // @Type, @Type.field, and steps into the field's value: [i] into a list, .name into a
     // record (@Type.field[i].sub).
@@ -203,10 +232,7 @@ Component& ScriptDriver::componentOf(GameObject& object, const std::string& type
   fail(object.path() + " has no " + type);
 }
 
-void ScriptDriver::waitRealSeconds(double seconds) {
-  if (seconds < 0) fail("wait: seconds must not be negative");
-  engine_.runSeconds(seconds);
-}
+void ScriptDriver::waitRealSeconds(double seconds) { engine_.runSeconds(seconds); }
 
 void ScriptDriver::loadScene(const std::string& scene) {
   SceneManager& scenes = engine_.scenes();
@@ -357,16 +383,13 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
     loadScene(a[1]);
   } else if (cmd == "wait") {
     need(a, 2, "wait SECONDS");
-    waitRealSeconds(toNumber(a[1], "wait"));
+    waitRealSeconds(bounded(a[1], "wait", 0, limits::kMaxRunSeconds));
   } else if (cmd == "frames") {
     need(a, 2, "frames N");
-    const double n = toNumber(a[1], "frames");
-    if (n < 0 || n != std::floor(n)) fail("frames: expected a whole number");
-    engine_.runFrames(static_cast<int>(n));
+    engine_.runFrames(static_cast<int>(bounded(a[1], "frames", 0, limits::kMaxRunFrames, true)));
   } else if (cmd == "fps") {
     need(a, 2, "fps N");
-    const double fps = toNumber(a[1], "fps");
-    if (fps <= 0) fail("fps: must be above 0");
+    const double fps = bounded(a[1], "fps", limits::kMinFps, limits::kMaxFps);
     VirtualClock* clock = engine_.virtualClock();
     if (!clock) fail("fps: only a headless run has a virtual clock");
     clock->setFps(fps);
@@ -437,7 +460,7 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
     json lineOut = {{"line", line_}, {"what", label}, {"value", query(what)},
                     {"time", detail::floatJson(static_cast<float>(engine_.time().time))},
                     {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
-    out_ << lineOut.dump() << "\n" << std::flush;
+    out_ << jsonLine(lineOut) << "\n" << std::flush;
   } else if (cmd == "expect") {
     auto eq = std::find(a.begin(), a.end(), "==");
     if (eq == a.end() || eq + 1 == a.end() || eq == a.begin() + 1) fail("usage: expect WHAT == VALUE");
@@ -450,10 +473,13 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
       json lineOut = {{"line", line_}, {"what", label}, {"value", got}, {"expected", expected},
                       {"time", detail::floatJson(static_cast<float>(engine_.time().time))},
                       {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
-      out_ << lineOut.dump() << "\n" << std::flush;
-      err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << got.dump() << "\n";
+      out_ << jsonLine(lineOut) << "\n" << std::flush;
+      err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << jsonLine(got) << "\n";
       expectFailed_ = true;
     }
+  } else if (cmd == "ads") {
+    need(a, 4, "ads NETWORK KEY VALUE");
+    check(hook(hooks_.ads, "the ad sandbox")(a[1], a[2], a[3]));
   } else if (cmd == "screenshot") {
     need(a, 2, "screenshot FILE");
     check(hook(hooks_.screenshot, "rendering")(a[1]));

@@ -52,6 +52,9 @@ class ScriptDriver {
   std::ostream& err_;
   int line_ = 0;
   std::string rawLine_;
+  // The paths being resolved right now, outermost first: a reference that leads back into
+  // one of them is a cycle.
+  mutable std::vector<std::string> resolving_;
   bool expectFailed_ = false;
 };
 

@@ -178,6 +178,19 @@ TEST_F(DriverTest, ErrorsAndFailures) {
       {"jump", 2, "unknown command \"jump\""},
       {"wait soon", 2, "expected a number"},
       {"joystick 1 0", 2, "the joystick is not available"},
+      // Numbers are checked where they are read: no NaN, no endless wait, no wrapped count.
+      {"wait nan", 2, "line 1: wait: expected a number from 0 to 86400"},
+      {"wait 1e12", 2, "line 1: wait: expected a number from 0 to 86400"},
+      {"frames 3e9", 2, "line 1: frames: expected a whole number from 0 to 1e+07"},
+      {"frames 2.5", 2, "frames: expected a whole number"},
+      {"fps 1e-7", 2, "line 1: fps: expected a number from 1 to 1000"},
+      {"fps inf", 2, "fps: expected a number"},
+      {"load Yard\nprint name @Holder.spots[99999999999999]", 2, "line 2: index: expected a whole number"},
+      {"load Yard\nset Boss Probe.hits 99999999999", 2, "line 2: Probe.hits: the integer 99999999999 is outside"},
+      {"load Yard\nset Boss Holder.aim 1e300,0,0", 2, "outside the range of a float"},
+      // A path that leads back through itself is a cycle, not a stack overflow.
+      {"load Yard\nset Boss Probe.label @Probe.label\nprint name @Probe.label", 2,
+       "line 3: reference cycle: @Probe.label -> @Probe.label"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -1,0 +1,21 @@
+#pragma once
+// Turns the camera about the vertical as a finger drags across the screen (a full-width drag
+// is half a turn), and otherwise keeps it facing its target.
+#include "platform/engine/Engine.h"
+
+class RotateCameraOnTouch : public platform::Component {
+ public:
+  platform::Vec3 FirstPoint{0}, SecondPoint{0}, ThirdPoint{0};
+  float xAngle = 0, yAngle = 0, zAngle = 0;
+  float xAngleTemp = 0, yAngleTemp = 0, zAngleTemp = 0;
+  platform::Ref<platform::GameObject> lookAtTarget;
+
+  void start() override;
+  void update() override;
+
+  static void describe(platform::TypeBuilder<RotateCameraOnTouch>& t);
+
+ private:
+  bool touching_ = false;
+  platform::Vec2 finger_{0};  // where the finger is, from where this touch began
+};
