@@ -48,9 +48,14 @@ void WeaponBehavior::Fire() {
   if (!((canShoot && !switching()) || doReleaseFire)) return;
   if (!(t > recoveryTime + recoveryTimeAmt || doReleaseFire)) return;
   if (!(t > startTime + readyTimeAmt)) return;
-  // 6.
+  // 6. A held trigger keeps its schedule on the audio clock at any frame rate: the next shot
+  // may be scheduled from a fifth of the rate before it is due, or from one frame before
+  // when frames are longer than that, so no due time passes between two frames and restarts
+  // the schedule late (a rifle must not fire slower on a slower phone).
   const double d = audio::audioClock(engine());
-  if (d < lastFireTime + fireRate * 0.8) return;
+  const double lead =
+      std::min(schedulingTime, std::max(fireRate * 0.2, double(engine().time().unscaledDeltaTime)));
+  if (d < lastFireTime + fireRate - lead) return;
   if (d > lastFireTime + firingPauseMinimumTime) nextFireTime = d;
   if (timeScale() < 1 && t < shootStartTime + fireRate) return;
   // 7.
