@@ -2,10 +2,13 @@
 
 #include "GameTypes.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 
+#include "advertising/AdsConfig.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -18,7 +21,6 @@
 #include "demo/Spinner.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/MiniMenu.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
 #include "platform/anim/Anim.h"
@@ -40,16 +42,24 @@
 #include "weapons/WeaponTypes.h"
 #include "weapons/InputControl.h"
 #include "platform/app/AppServices.h"
+#include "platform/app/InputFiles.h"
 #include "platform/app/window/OffscreenRendering.h"
 #include "platform/app/window/WindowedRun.h"
 #include "platform/app/Settings.h"
 #include "platform/driver/ScriptDriver.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/PrefsError.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/prefs/sqlite/SqlitePrefs.h"
+#include "platform/sdk/AdSandbox.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr int kValidationFrames = 3;
+}
 using namespace platform;
 using nlohmann::json;
 
@@ -61,13 +71,22 @@ std::string sourceOr(const char* env, const std::string& fallback) {
 }
 
 std::vector<SceneEntry> readBuildList(const std::string& assets) {
-  const json list = readJsonFile(assets + "/scenes/build.json");
+  const std::string file = assets + "/scenes/build.json";
+  const json list = readJsonFile(file);
   std::vector<SceneEntry> out;
-  if (!list.is_array()) throw SceneError(assets + "/scenes/build.json: expected a list of scenes");
-  for (const json& e : list) {
-    if (!e.is_object() || !e.contains("name") || !e.contains("file"))
-      throw SceneError(assets + "/scenes/build.json: each entry needs a name and a file");
-    out.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
+  if (!list.is_array()) throw SceneError(file + ": expected a list of scenes");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& e = list[i];
+    const std::string at = file + ": entry " + std::to_string(i);
+    if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+        !e["file"].is_string())
+      throw SceneError(at + ": each entry needs a \"name\" and a \"file\", both strings");
+    // A scene file lies in the scenes folder or below it, never elsewhere on the disk.
+    const fs::path scene(e["file"].get<std::string>());
+    const bool inside = !scene.empty() && scene.is_relative() &&
+                        std::none_of(scene.begin(), scene.end(), [](const fs::path& part) { return part == ".."; });
+    if (!inside) throw SceneError(at + ": \"" + scene.string() + "\" is not a file inside the scenes folder");
+    out.push_back({e["name"].get<std::string>(), scene.generic_string()});
   }
   return out;
 }
@@ -86,16 +105,20 @@ struct Game::Impl {
   GameOptions options;
   app::Settings settings;
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<prefs::SqlitePrefs> prefs;
+  std::unique_ptr<prefs::Prefs> prefs;
   std::unique_ptr<app::AppServices> app;
   std::unique_ptr<physics::PhysicsSystem> physics;
   std::unique_ptr<NavigationSystem> navigation;
   std::unique_ptr<audio::AudioSystem> audio;
   std::unique_ptr<ui::UiSystem> ui;
+  std::unique_ptr<sdk::AdSandbox> ads;
   std::unique_ptr<app::OffscreenRendering> offscreen;
   std::ofstream eventsFile;
+  app::InputFiles inputs;
 
-  explicit Impl(GameOptions o) : options(std::move(o)) {
+  // A validation run plays on the same systems as the game, with settings kept in memory and
+  // nothing written to disk.
+  explicit Impl(GameOptions o, bool validation = false) : options(std::move(o)) {
     const std::string config = Game::configDirectory();
     settings = app::Settings::load(config + "/settings.json", options.config);
 
@@ -104,21 +127,29 @@ struct Game::Impl {
     cfg.fps = options.fps;
     cfg.virtualClock = options.headless;
     cfg.seed = options.seed;
-    cfg.echoLog = !options.headless || options.script.empty();
+    // The debug log always reaches the event stream; the terminal gets it only when asked,
+    // so a normal run shows warnings and errors alone.
+    cfg.echoLog = options.verbose && !validation;
     engine = std::make_unique<Engine>(cfg);
     Game::registerTypes(engine->types());
     engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));
 
+    const fs::path dir = validation ? fs::path() : prefs::dataDirectory(options.dataDir);
+    if (!validation) noteInputs(config, dir);
+    if (!options.screenshotFile.empty())
+      if (const std::string no = inputs.refusal(options.screenshotFile, "--screenshot"); !no.empty())
+        throw std::runtime_error(no);
     if (!options.events.empty()) {
+      if (const std::string no = inputs.refusal(options.events, "--events"); !no.empty()) throw std::runtime_error(no);
       eventsFile.open(options.events, std::ios::trunc);
       if (!eventsFile) throw std::runtime_error(options.events + ": cannot write the events file");
-      engine->events().addSink([this](const json& e) { eventsFile << e.dump() << "\n" << std::flush; });
+      engine->events().addSink([this](const json& e) { eventsFile << jsonLine(e) << "\n" << std::flush; });
     }
 
-    const fs::path dir = prefs::dataDirectory(options.dataDir);
-    prefs = std::make_unique<prefs::SqlitePrefs>(prefs::prefsFile(dir), [this](const std::string& line) {
-      engine->log().warn(line);
-    });
+    if (validation)
+      prefs = std::make_unique<prefs::MemoryPrefs>();
+    else
+      prefs = openStore(dir);
     prefs->setWriteObserver([this](const std::string& key, prefs::ValueType type, const std::string&) {
       engine->events().emit("prefs", {{"key", key},
                                       {"valueType", std::string(prefs::typeName(type))},
@@ -132,15 +163,51 @@ struct Game::Impl {
 
     physics = std::make_unique<physics::PhysicsSystem>(*engine, physics::createBulletWorld());
     NavigationSettings navSettings;
-    navSettings.cacheFolder = (dir / "navmesh").string();  // later launches skip the build
+    if (!validation) navSettings.cacheFolder = (dir / "navmesh").string();  // later launches skip the build
     navigation = std::make_unique<NavigationSystem>(*engine, navSettings);
     audio = audio::AudioSystem::install(*engine, options.headless, [this](const std::string& line) {
       engine->log().warn(line);
     });
     ui = std::make_unique<ui::UiSystem>(*engine);
+
+    AdsConfig::configure(settings, engine->log());
+    sdk::SandboxOptions adOptions;
+    adOptions.settings = settings.find("adSandbox");
+    adOptions.analyticsFile = (dir / "analytics.jsonl").string();
+    adOptions.headless = options.headless;
+    adOptions.seed = options.seed;
+    adOptions.pauseAudio = [this](bool paused) {
+      if (audio) audio->setPaused(paused);
+    };
+    ads = std::make_unique<sdk::AdSandbox>(*engine, adOptions);
     engine->events().addSink([this](const json& e) {
       if (e["type"] == "scene") applyKeyMap();
     });
+  }
+
+  // The stored settings in the data folder. A store that cannot be used at all (a read-only
+  // folder, a full disk) leaves the game playable on settings kept for this session.
+  std::unique_ptr<prefs::Prefs> openStore(const fs::path& dir) {
+    auto warn = [this](const std::string& line) { engine->log().warn(line); };
+    try {
+      return std::make_unique<prefs::SqlitePrefs>(prefs::prefsFile(dir), warn);
+    } catch (const prefs::PrefsError& e) {
+      warn(std::string(e.what()) + "; progress and settings last only until the game closes");
+      return std::make_unique<prefs::MemoryPrefs>();
+    }
+  }
+
+  // Everything this run reads, so that no output the player names can overwrite it.
+  void noteInputs(const std::string& config, const fs::path& dataDir) {
+    inputs.addFile(config + "/settings.json");
+    inputs.addFile(options.config);
+    inputs.addFile(options.script);
+    const fs::path store = prefs::prefsFile(dataDir);
+    inputs.addFile(store);
+    for (const char* companion : {"-wal", "-shm", "-journal"}) inputs.addFile(store.string() + companion);
+    inputs.addFolder(dataDir / "navmesh");
+    inputs.addFolder(Game::assetDirectory());
+    inputs.addFolder(config);
   }
 
   // Desktop keys press on-screen controls, as the settings file maps them.
@@ -163,6 +230,7 @@ struct Game::Impl {
     offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
+    ads.reset();
     ui.reset();
     audio.reset();
     navigation.reset();
@@ -185,6 +253,7 @@ struct Game::Impl {
           if (used != value.size()) return "prefs.set: not a float: " + value;
           prefs->setFloat(key, v);
         } else if (type == "string") {
+          if (!prefs::isValidUtf8(value)) return "prefs.set: the string is not valid UTF-8";
           prefs->setString(key, value);
         } else {
           return "prefs.set: the type is int, float or string, not \"" + type + "\"";
@@ -196,8 +265,12 @@ struct Game::Impl {
     };
     h.prefsGet = [this](const std::string& key) { return preferenceValue(*prefs, key); };
     h.screenshot = [this](const std::string& file) {
+      if (std::string no = inputs.refusal(file, "screenshot"); !no.empty()) return no;
       if (!offscreen) offscreen = std::make_unique<app::OffscreenRendering>(*engine);
       return offscreen->screenshot(file);
+    };
+    h.ads = [this](const std::string& network, const std::string& key, const std::string& value) {
+      return ads->override(network, key, value);
     };
     h.tap = [this](GameObject& o) { return ui->tap(o); };
     h.press = [this](GameObject& o) { return ui->press(o); };
@@ -294,53 +367,62 @@ std::string Game::configDirectory() { return sourceOr("COMMANDO_CONFIG", COMMAND
 
 void Game::registerTypes(TypeRegistry& r) { registerGameTypes(r); }
 
+namespace {
+
+// What a load of one file reported: a thrown error, or (for a scene, which must stand on its
+// own) the warnings it logged: a collider physics refused, scenery navigation cannot use, an
+// agent off the mesh. A template alone lacks the scene around it, so only errors count.
+// Empty: sound.
+std::string problemsOf(Engine& engine, bool warningsCount, const std::function<void()>& load) {
+  engine.log().clear();
+  try {
+    load();
+    // The first frames build navigation, wake and start everything the file holds.
+    engine.runFrames(kValidationFrames);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  std::string problems;
+  if (!warningsCount) return problems;
+  for (const std::string& w : engine.log().warnings()) problems += (problems.empty() ? "" : "; ") + w;
+  return problems;
+}
+
+}  // namespace
+
 int Game::validate() {
-  const std::string assets = assetDirectory();
   int failures = 0;
+  auto report = [&](const std::string& what, const std::string& problems) {
+    std::cout << (problems.empty() ? "ok   " : "FAIL ") << what << (problems.empty() ? "" : ": " + problems) << "\n";
+    if (!problems.empty()) ++failures;
+  };
+  GameOptions options;
+  options.headless = true;
   std::vector<SceneEntry> list;
   try {
-    list = readBuildList(assets);
-  } catch (const SceneError& e) {
-    std::cerr << e.what() << "\n";
+    list = readBuildList(assetDirectory());
+    // Each scene loads into a game of its own, as a fresh install would start it.
+    for (size_t i = 0; i < list.size(); ++i) {
+      Impl game(options, /*validation=*/true);
+      report("scene " + std::to_string(i) + " \"" + list[i].name + "\"",
+             problemsOf(*game.engine, true, [&] { game.engine->scenes().loadNow(static_cast<int>(i)); }));
+    }
+    Impl game(options, /*validation=*/true);
+    const std::string folder = assetDirectory() + "/prefabs";
+    std::error_code ec;
+    for (auto& f : fs::recursive_directory_iterator(folder, ec)) {
+      if (f.path().extension() != ".json") continue;
+      // Templates in subfolders are named by their path: "soldiers/Soldier".
+      const std::string name = fs::relative(f.path(), folder).replace_extension().generic_string();
+      game.engine->world().destroyAll();
+      report("template \"" + name + "\"", problemsOf(*game.engine, false, [&] {
+               game.engine->instantiate(Prefab{name, game.engine->prefabs().get(name)});
+             }));
+    }
+  } catch (const std::exception& e) {
+    // The build list itself, or a game that cannot even be set up.
+    std::cout << "FAIL " << e.what() << "\n";
     return 1;
-  }
-  // Each file loads into an engine of its own, with settings that live in memory only.
-  prefs::MemoryPrefs scratch;
-  auto fresh = [&] {
-    scratch.deleteAll();
-    EngineConfig cfg;
-    cfg.assetDirectory = assets;
-    auto e = std::make_unique<Engine>(cfg);
-    e->provide<prefs::Prefs>(&scratch);
-    registerTypes(e->types());
-    e->scenes().setBuildList(list);
-    return e;
-  };
-  for (size_t i = 0; i < list.size(); ++i) {
-    auto engine = fresh();
-    try {
-      engine->scenes().loadNow(static_cast<int>(i));
-      engine->frame();
-      std::cout << "ok   scene " << i << " \"" << list[i].name << "\"\n";
-    } catch (const std::exception& e) {
-      std::cout << "FAIL scene " << i << " \"" << list[i].name << "\": " << e.what() << "\n";
-      ++failures;
-    }
-  }
-  std::error_code ec;
-  for (auto& f : fs::recursive_directory_iterator(assets + "/prefabs", ec)) {
-    if (f.path().extension() != ".json") continue;
-    auto engine = fresh();
-    // Templates in subfolders are named by their path: "soldiers/Soldier".
-    const std::string name = fs::relative(f.path(), assets + "/prefabs").replace_extension().generic_string();
-    try {
-      engine->instantiate(Prefab{name, engine->prefabs().get(name)});
-      engine->frame();
-      std::cout << "ok   template \"" << name << "\"\n";
-    } catch (const std::exception& e) {
-      std::cout << "FAIL template \"" << name << "\": " << e.what() << "\n";
-      ++failures;
-    }
   }
   std::cout << (failures ? std::to_string(failures) + " files failed\n" : "all scenes and templates valid\n");
   return failures ? 1 : 0;

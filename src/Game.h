@@ -23,6 +23,7 @@ struct GameOptions {
   std::string script;
   std::string events;
   uint32_t seed = 1;
+  bool verbose = false;  // the game's debug log on the terminal too, not only on the event stream
   double screenshotSeconds = -1;  // with screenshotFile: save the screen after that long, then stop
   std::string screenshotFile;
 };

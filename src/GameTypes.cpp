@@ -1,7 +1,6 @@
 #include "GameTypes.h"
 
-#include "advertising/FbLogger.h"
-#include "advertising/Monotization.h"
+#include "advertising/AdvertisingTypes.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameplayController.h"
@@ -11,7 +10,7 @@
 #include "core/LevelPause.h"
 #include "core/Scriptlevelcomplete.h"
 #include "demo/Spinner.h"
-#include "frontend/MiniMenu.h"
+#include "frontend/MenuTypes.h"
 #include "frontend/SceneBehaviourTypes.h"
 #include "frontend/SoundController.h"
 #include "opponents/OpponentTypes.h"
@@ -59,9 +58,8 @@ void registerGameTypes(TypeRegistry& r) {
   r.add<GunDataManager>("GunDataManager");
   r.add<WeaponPickup>("WeaponPickup");
   r.add<BottleController>("BottleController");
-  r.add<Monotization>("Monotization");
-  r.add<FbLogger>("FbLogger");
+  registerAdvertisingTypes(r);
   r.add<SoundController>("SoundController");
+  registerMenuTypes(r);
   registerSceneBehaviourTypes(r);
-  r.add<MiniMenu>("MiniMenu");
 }

@@ -6,23 +6,44 @@
 #include <vector>
 
 #include "Game.h"
+#include "platform/engine/RunLimits.h"
+
+namespace {
+
+namespace limits = platform::limits;
+
+// Every number a flag carries is checked here, before anything runs: a NaN, an infinity or a
+// value past the run limits ends the run with exit 2 and the flag's name.
+bool checkedNumber(const char* flag, const std::string& text, double lo, double hi, bool whole, double& out) {
+  const auto v = limits::number(text, lo, hi, whole);
+  if (!v) {
+    std::cerr << flag << ": expected " << (whole ? "a whole number" : "a number") << " from " << lo << " to " << hi
+              << ", not \"" << text << "\"\n";
+    return false;
+  }
+  out = *v;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Commando: a first-person shooter. Without flags it opens the game's window."};
   GameOptions o;
   bool validate = false;
-  std::string dataDir;
+  std::string dataDir, frames, seconds, fps;
   cli.add_flag("--headless", o.headless, "run without a window, on the virtual clock");
-  cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", o.seconds, "stop after S seconds of real time")->check(CLI::NonNegativeNumber);
-  cli.add_option("--fps", o.fps, "frame rate of the virtual clock (headless)")->check(CLI::PositiveNumber);
-  cli.add_option("--data-dir", dataDir, "folder of the stored settings (default: XDG data home)");
+  auto* framesFlag = cli.add_option("--frames", frames, "stop after N frames");
+  auto* secondsFlag = cli.add_option("--seconds", seconds, "stop after S seconds of real time");
+  auto* fpsFlag = cli.add_option("--fps", fps, "frame rate of the virtual clock (headless)");
+  auto* dataDirFlag = cli.add_option("--data-dir", dataDir, "folder of the stored settings (default: XDG data home)");
   cli.add_option("--config", o.config, "settings file whose values replace the shipped ones")->check(CLI::ExistingFile);
   cli.add_option("--seed", o.seed, "seed of the random numbers");
   cli.add_option("--scene", o.scene, "first scene, by name or build index");
   cli.add_option("--script", o.script, "play an automation script (with --headless)")->check(CLI::ExistingFile);
   cli.add_option("--events", o.events, "write the event stream to FILE as JSON lines");
   cli.add_flag("--validate", validate, "check every shipped scene and template, then exit");
+  cli.add_flag("--verbose", o.verbose, "print the game's debug log to the terminal as well");
   std::vector<std::string> shot;
   cli.add_option("--screenshot", shot, "SECONDS FILE: after SECONDS, save the screen to FILE as PNG and stop")
       ->expected(2);
@@ -34,16 +55,26 @@ int main(int argc, char** argv) {
     cli.exit(e);
     return 2;
   }
-  if (!dataDir.empty()) o.dataDir = dataDir;
-  if (!shot.empty()) {
-    try {
-      o.screenshotSeconds = std::stod(shot[0]);
-    } catch (const std::exception&) {
-      std::cerr << "--screenshot: SECONDS must be a number, not \"" << shot[0] << "\"\n";
+  double number = 0;
+  if (framesFlag->count()) {
+    if (!checkedNumber("--frames", frames, 0, limits::kMaxRunFrames, true, number)) return 2;
+    o.frames = static_cast<int>(number);
+  }
+  if (secondsFlag->count() && !checkedNumber("--seconds", seconds, 0, limits::kMaxRunSeconds, false, o.seconds))
+    return 2;
+  if (fpsFlag->count() && !checkedNumber("--fps", fps, limits::kMinFps, limits::kMaxFps, false, o.fps)) return 2;
+  if (dataDirFlag->count()) {
+    // An empty folder name is a mistake (an unset variable in a launcher), never "the default".
+    if (dataDir.empty()) {
+      std::cerr << "--data-dir: the folder name is empty\n";
       return 2;
     }
-    if (o.screenshotSeconds < 0) {
-      std::cerr << "--screenshot: SECONDS must not be negative\n";
+    o.dataDir = dataDir;
+  }
+  if (!shot.empty()) {
+    if (!checkedNumber("--screenshot", shot[0], 0, limits::kMaxRunSeconds, false, o.screenshotSeconds)) return 2;
+    if (shot[1].empty()) {
+      std::cerr << "--screenshot: the file name is empty\n";
       return 2;
     }
     o.screenshotFile = shot[1];

@@ -1,6 +1,7 @@
 #pragma once
-// Analytics: named app events go to the social network's SDK. On the desktop the SDK is a
-// sandbox that records each event in the event stream. One logger lives for the whole run.
+// Analytics and sharing: starts the social network's SDK (an app activation per start),
+// logs named app events for the rest of the game, and offers the link operations of the
+// menu's buttons. One logger lives for the whole run.
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -10,18 +11,21 @@ class FbLogger : public platform::Component {
   static inline FbLogger* local = nullptr;
 
   // The logger, made (and kept across scene loads) on first use.
-  static FbLogger& Instance(platform::Engine& engine) {
-    if (!local) {
-      platform::GameObject* o = engine.createObject("FbLogger");
-      engine.world().dontDestroyOnLoad(*o);
-      local = o->addComponent<FbLogger>();
-    }
-    return *local;
-  }
-  void logEvent(const std::string& _event) { engine().events().emit("analytics", {{"name", _event}}); }
+  static FbLogger& Instance(platform::Engine& engine);
+  void ini();
+  void logEvent(const std::string& _event);
+  void MoreApps();
+  void RateUS();
+  void PrivacyPolicy();
+  void ShareAapp();
+  // "Check out <product>? ", a line break and the game's store address.
+  static std::string shareText(const std::string& productName, const std::string& storeAddress);
+
   void onDestroy() override {
     if (local == this) local = nullptr;
   }
+  static void describe(platform::TypeBuilder<FbLogger>& t);
 
-  static void describe(platform::TypeBuilder<FbLogger>& t) { t.op("logEvent", &FbLogger::logEvent); }
+ private:
+  std::string storePage();
 };

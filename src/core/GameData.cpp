@@ -6,6 +6,7 @@ void GameData::awake() {
   else if (Instance != this)
     engine().destroy(&gameObject());
   engine().world().dontDestroyOnLoad(gameObject());
+  if (Instance == this && levelCount() == 0) engine().log().warn("GameData: mission 0 has no levels to play");
 }
 
 void GameData::onDestroy() {

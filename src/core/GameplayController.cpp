@@ -23,9 +23,10 @@ void GameplayController::awake() {
   // 1.
   if (!store.has(keys::Tutorial)) store.set(keys::Tutorial, keys::Tutorial.initial);
   // 2.
-  if (!Testing) SelectedLevel = store.get(keys::SelectedLevel);
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  if (!Testing) SelectedLevel = store.getWithin(keys::SelectedLevel, 0, levels - 1);
   // 3.
-  if (GameData::Instance) _selectedLevel = &GameData::Instance->getSelectedLevel(0, SelectedLevel);
+  if (GameData::Instance) _selectedLevel = GameData::Instance->findLevel(0, SelectedLevel);
   // 4.
   StartGame();
   // 5.
@@ -124,13 +125,15 @@ void GameplayController::LevelCompleted() {
   vibrate();
   engine().log().debug("LevelCompelte");
   // 2. Only the newest unlocked level unlocks the next one.
-  if (store.get(keys::TotalLevels) - store.get(keys::SelectedLevel) == 1) {
-    FbLogger::Instance(engine()).logEvent("Level completed No" + std::to_string(store.get(keys::TotalLevels) + 1));
-    Vennik::progress::unlockOneMore(store, GameData::Instance ? GameData::Instance->levelCount() : 0);
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  const int unlocked = store.getWithin(keys::TotalLevels, 0, levels);
+  if (unlocked - store.getWithin(keys::SelectedLevel, 0, levels - 1) == 1) {
+    FbLogger::Instance(engine()).logEvent("Level completed No" + std::to_string(unlocked + 1));
+    Vennik::progress::unlockOneMore(store, levels);
   }
   // 3. Every completion pays.
   const int reward = _selectedLevel ? _selectedLevel->getReward() : 0;
-  store.set(keys::TotalCash, store.get(keys::TotalCash) + reward);
+  store.set(keys::TotalCash, Vennik::progress::addCash(store.get(keys::TotalCash), reward));
   // 4.
   if (_levelComplete) _levelComplete->setActive(true);
   next = true;
@@ -172,7 +175,7 @@ void GameplayController::OnReplayPressed() { engine().scenes().load(3); }
 
 void GameplayController::OnContinueePressed() {
   Store store = Store::of(engine());
-  Vennik::progress::advanceSelectedLevel(store);
+  Vennik::progress::advanceSelectedLevel(store, GameData::Instance ? GameData::Instance->levelCount() : 0);
   next = true;
   engine().scenes().load(1);
 }

@@ -7,9 +7,10 @@
 using namespace platform;
 
 void LevelFailed::onEnable() {
-  const int selected = Vennik::Store::of(engine()).get(Vennik::keys::SelectedLevel);
-  if (GameData::Instance && CashReward)
-    CashReward->setText(std::to_string(GameData::Instance->getSelectedLevel(0, selected).getReward() / 2));
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  const int selected = Vennik::Store::of(engine()).getWithin(Vennik::keys::SelectedLevel, 0, levels - 1);
+  if (const Vennik::Level* level = GameData::Instance ? GameData::Instance->findLevel(0, selected) : nullptr; level && CashReward)
+    CashReward->setText(std::to_string(level->getReward() / 2));
   engine().log().debug("levelFailed");
   invoke("Delayads", 2);
 }

@@ -1,5 +1,7 @@
 #include "core/LevelPause.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/Store.h"
 #include "platform/engine/Format.h"
@@ -18,7 +20,7 @@ void LevelPause::onEnable() {
   // 2.
   store.initialise(keys::SensAim);
   // 3.
-  currentSen = store.get(keys::SensAim);
+  currentSen = usableSensitivity(store);
   if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
   // 4.
   if (Vennik::GameManager::instance) Vennik::GameManager::instance->gameState = Vennik::GameState::Paused;
@@ -27,9 +29,16 @@ void LevelPause::onEnable() {
 void LevelPause::updateSliderValue(float value) {
   Vennik::Store store = Vennik::Store::of(engine());
   store.set(keys::SensAim, value);
-  currentSen = store.get(keys::SensAim);
+  currentSen = usableSensitivity(store);
   if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
   if (mouseLook) mouseLook->setSensitivity(currentSen);
+}
+
+float LevelPause::usableSensitivity(const Vennik::Store& store) const {
+  // What the slider can show; without one, what any look control can take.
+  const float lo = SenSlider ? SenSlider->minValue() : 0.0f;
+  const float hi = SenSlider ? SenSlider->maxValue() : 100.0f;
+  return store.getWithin(keys::SensAim, lo, hi, std::clamp(keys::SensAim.initial, lo, hi));
 }
 
 void LevelPause::describe(TypeBuilder<LevelPause>& t) {

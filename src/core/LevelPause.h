@@ -5,6 +5,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
+namespace Vennik {
+class Store;
+}
+
 class LevelPause : public platform::Component {
  public:
   platform::Ref<platform::fps::LookControl> mouseLook;
@@ -19,5 +23,8 @@ class LevelPause : public platform::Component {
   static void describe(platform::TypeBuilder<LevelPause>& t);
 
  private:
+  // The stored sensitivity, or the starting one when the stored value is off the slider.
+  float usableSensitivity(const Vennik::Store& store) const;
+
   int listener_ = -1;
 };

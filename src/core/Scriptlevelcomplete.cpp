@@ -6,7 +6,7 @@
 
 void Scriptlevelcomplete::Continue() {
   Vennik::Store store = Vennik::Store::of(engine());
-  Vennik::progress::advanceSelectedLevel(store);
+  Vennik::progress::advanceSelectedLevel(store, GameData::Instance ? GameData::Instance->levelCount() : 0);
   engine().scenes().load("Quillon");
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The demo scene's one behaviour: turns its object and writes a line to the debug log at
 // every full turn, so a headless run shows the frame loop, timed calls and routines at work.
+#include <limits>
+
 #include "platform/engine/Engine.h"
 
 namespace demo {
@@ -14,7 +16,7 @@ class Spinner : public platform::Component {
   void update() override {
     angle_ += degreesPerSecond * engine().time().deltaTime;
     transform().setLocalEulerAngles({0, angle_, 0});
-    if (angle_ >= 360.0f * (turns + 1)) {
+    if (turns < std::numeric_limits<int>::max() && angle_ >= 360.0f * (static_cast<float>(turns) + 1)) {
       ++turns;
       engine().log().debug("turn " + std::to_string(turns));
     }

@@ -17,6 +17,9 @@ struct Journal {
 class Probe : public platform::Component {
  public:
   Journal* journal = nullptr;
+  // Where probes without a journal of their own write, so that probes built from scene
+  // files are heard from their awake on.
+  static inline Journal* sharedJournal = nullptr;
   std::string label;
   int hits = 0;
   float lastValue = 0;
@@ -38,14 +41,19 @@ class Probe : public platform::Component {
     lastValue = v;
     note("HitWith");
   }
+  platform::Routine Wait() {
+    co_await platform::NextFrame();
+    note("resumed");
+  }
 
   static void describe(platform::TypeBuilder<Probe>& t) {
     t.field("label", &Probe::label).field("hits", &Probe::hits).op("Hit", &Probe::Hit).op("HitWith", &Probe::HitWith);
+    t.routine("Wait", &Probe::Wait);
   }
 
  private:
   void note(const std::string& what) {
-    if (journal) journal->add(label.empty() ? gameObject().name() : label, what);
+    if (Journal* j = journal ? journal : sharedJournal) j->add(label.empty() ? gameObject().name() : label, what);
   }
 };
 

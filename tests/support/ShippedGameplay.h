@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/bullet/BulletBackend.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
+#include "support/ShippedBuildList.h"
 
 namespace testing_support {
 
@@ -31,10 +32,7 @@ struct ShippedGameplay : ::testing::Test {
     engine.provide<platform::prefs::Prefs>(&prefs);
     engine.provide<platform::app::AppServices>(&app);
     registerGameTypes(engine.types());
-    const std::string assets = COMMANDO_ASSETS;
-    std::vector<platform::SceneEntry> list;
-    for (const auto& e : platform::readJsonFile(assets + "/scenes/build.json")) list.push_back({e["name"], e["file"]});
-    engine.scenes().setBuildList(list);
+    engine.scenes().setBuildList(shippedBuildList());
     Vennik::Store::of(engine).set(Vennik::keys::SelectedLevel, selectedLevel);
     engine.scenes().loadNow(kGameplayScene);
     engine.frame();

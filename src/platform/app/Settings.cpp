@@ -4,22 +4,25 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/engine/JsonReader.h"
+#include "platform/engine/SceneFile.h"
+
 namespace platform::app {
 
 using nlohmann::json;
 
 static json readFile(const std::string& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error(file + ": cannot open the settings file");
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    json j = json::parse(text.str(), nullptr, true, true);
-    if (!j.is_object()) throw std::runtime_error(file + ": settings must be a JSON object");
-    return j;
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(file + ": not valid JSON: " + e.what());
-  }
+  return Settings::parse(text.str(), file).values();
+}
+
+Settings Settings::parse(const std::string& text, const std::string& source) {
+  json j = parseJsonText(text, source);
+  if (!j.is_object()) throw std::runtime_error(source + ": settings must be a JSON object");
+  return Settings(std::move(j));
 }
 
 Settings Settings::load(const std::string& file, const std::string& overrideFile) {

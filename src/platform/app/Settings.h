@@ -15,6 +15,8 @@ class Settings {
   // Reads `file`, then merges `overrideFile` over it when given. Throws std::runtime_error
   // naming the file for a missing or malformed one.
   static Settings load(const std::string& file, const std::string& overrideFile = {});
+  // The settings a text holds; `source` names it in the error.
+  static Settings parse(const std::string& text, const std::string& source);
 
   // A value by dotted path ("crosspromoHelper.Api"), or the fallback when absent.
   std::string string(const std::string& path, const std::string& fallback = {}) const;

@@ -86,6 +86,9 @@ class AudioSystem final : public Subsystem {
   float masterVolume() const { return masterVolume_; }
   void setMuted(bool muted);
   bool muted() const { return muted_; }
+  // Everything holds still in silence (the app is covered by another screen).
+  void setPaused(bool paused) { mixer().setPaused(paused); }
+  bool paused() { return mixer().paused(); }
 
   // The object the listener hears from: the most recently enabled AudioListener, else the
   // active object tagged "MainCamera"; null when there is neither (the ears stay put).

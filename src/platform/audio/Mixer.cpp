@@ -461,11 +461,31 @@ bool Mixer::mixVoice(Voice& v, float* out, int frames, std::int64_t blockStart) 
   return more;
 }
 
+void Mixer::setPaused(bool paused) {
+  std::lock_guard lock(mutex_);
+  paused_ = paused;
+}
+
+bool Mixer::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
 void Mixer::render(float* out, int frames) {
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
   std::fill(out, out + 2 * std::size_t(frames), 0.0f);
   const std::int64_t blockStart = framesRendered_.load(std::memory_order_relaxed);
+  if (paused_) {
+    // The block passes in silence: everything still to come moves back by its length.
+    for (Voice& v : voices_) {
+      if (!v.active) continue;
+      if (v.startFrame >= blockStart) v.startFrame += frames;
+      if (v.cutFrame != kNever) v.cutFrame += frames;
+    }
+    framesRendered_.store(blockStart + frames, std::memory_order_release);
+    return;
+  }
   for (Voice& v : voices_) {
     if (v.active && !mixVoice(v, out, frames, blockStart)) endVoice(v);
   }

@@ -114,6 +114,10 @@ class Mixer {
   void setListener(const ListenerPose& pose);
   void setMasterVolume(float volume);
   void setMuted(bool muted);
+  // Paused, every voice holds its place in silence and pending starts and cuts wait; the
+  // audio clock runs on. Resuming picks each sound up where it stopped.
+  void setPaused(bool paused);
+  bool paused() const;
   // Main thread only; replaces the previous observer.
   void setPlayObserver(PlayObserver observer);
 
@@ -189,6 +193,7 @@ class Mixer {
   glm::vec3 listenerRight_{1, 0, 0};
   float masterVolume_ = 1;
   bool muted_ = false;
+  bool paused_ = false;
   std::atomic<std::int64_t> framesRendered_{0};
   PlayObserver observer_;
 };

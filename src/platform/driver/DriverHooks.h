@@ -28,6 +28,8 @@ struct DriverHooks {
   std::function<std::string(const std::string& key, const std::string& type, const std::string& value)> prefsSet;
   // The stored value typed as stored, or null when absent.
   std::function<nlohmann::json(const std::string& key)> prefsGet;
+  // One ad network's sandbox behaviour: NETWORK KEY VALUE; returns an error text or "".
+  std::function<std::string(const std::string& network, const std::string& key, const std::string& value)> ads;
 };
 
 }  // namespace platform::driver

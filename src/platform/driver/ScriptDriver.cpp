@@ -1,5 +1,6 @@
 #include "platform/driver/ScriptDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -7,6 +8,8 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonReader.h"
+#include "platform/engine/RunLimits.h"
 
 namespace platform::driver {
 
@@ -29,6 +32,23 @@ double toNumber(const std::string& s, const char* what) {
   }
   fail(std::string(what) + ": expected a number, got \"" + s + "\"");
 }
+
+// A count or duration within the run limits; anything else is the line's error.
+double bounded(const std::string& s, const char* what, double lo, double hi, bool whole = false) {
+  if (const auto v = limits::number(s, lo, hi, whole)) return *v;
+  std::ostringstream range;
+  range << what << ": expected " << (whole ? "a whole number" : "a number") << " from " << lo << " to " << hi
+        << ", got \"" << s << "\"";
+  fail(range.str());
+}
+
+// References that lead to references: past this many hops the script has a mistake.
+constexpr size_t kMaxReferenceHops = 32;
+
+struct Resolving {
+  std::vector<std::string>& chain;
+  ~Resolving() { chain.pop_back(); }
+};
 
 void need(const std::vector<std::string>& args, size_t count, const char* usage) {
   if (args.size() != count) fail(std::string("usage: ") + usage);
@@ -113,20 +133,58 @@ ScriptDriver::Result ScriptDriver::run(const std::string& script, const std::str
   return Passed;
 }
 
+// The value reached from a component by "field", "field[i]", "field[i].sub" and so on.
+json ScriptDriver::fieldPathValue(const Component& c, const std::string& steps, const std::string& path) {
+  const size_t end = steps.find_first_of(".[");
+  const std::string field = steps.substr(0, end);
+  const FieldInfo* f = c.type()->findField(field);
+  if (!f) fail(c.typeName() + " has no field \"" + field + "\"");
+  json value = f->write(c);
+  std::string where = c.typeName() + "." + field;
+  for (size_t at = end; at != std::string::npos && at < steps.size();) {
+    if (steps[at] == '[') {
+      const size_t close = steps.find(']', at);
+      if (close == std::string::npos) fail("bad index in \"" + path + "\"");
+      const double i = toNumber(steps.substr(at + 1, close - at - 1), "index");
+      if (i < 0 || i != std::floor(i)) fail("bad index in \"" + path + "\"");
+      if (!value.is_array()) fail(where + " is not a list");
+      if (i >= static_cast<double>(value.size())) fail(path + ": index out of range");
+      value = json(value[static_cast<size_t>(i)]);
+      where += steps.substr(at, close - at + 1);
+      at = close + 1;
+    } else if (steps[at] == '.') {
+      const size_t next = steps.find_first_of(".[", at + 1);
+      const std::string name = steps.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      if (name.empty()) fail("bad path \"" + path + "\"");
+      if (!value.is_object()) fail(where + " is not a record");
+      if (!value.contains(name)) fail(where + " has no field \"" + name + "\"");
+      value = json(value[name]);
+      where += "." + name;
+      at = next;
+    } else {
+      fail("bad path \"" + path + "\"");
+    }
+  }
+  return value;
+}
+
 GameObject& ScriptDriver::resolve(const std::string& path) const {
   World& world = engine_.world();
   if (path.empty()) fail("empty object path");
+  if (std::find(resolving_.begin(), resolving_.end(), path) != resolving_.end()) {
+    std::string cycle;
+    for (const std::string& p : resolving_) cycle += p + " -> ";
+    fail("reference cycle: " + cycle + path);
+  }
+  if (resolving_.size() >= kMaxReferenceHops)
+    fail("\"" + resolving_.front() + "\" leads through more than " + std::to_string(kMaxReferenceHops) + " references");
+  resolving_.push_back(path);
+  const Resolving unwind{resolving_};
   if (path[0] == '@') {
-    // @Type, @Type.field, @Type.field[i]
-    std::string spec = path.substr(1);
-    int index = -1;
-    if (!spec.empty() && spec.back() == ']') {
-      const size_t open = spec.rfind('[');
-      if (open == std::string::npos) fail("bad index in \"" + path + "\"");
-      index = static_cast<int>(toNumber(spec.substr(open + 1, spec.size() - open - 2), "index"));
-      spec = spec.substr(0, open);
-    }
-    const size_t dot = spec.find('.');
+    // @Type, @Type.field, and steps into the field's value: [i] into a list, .name into a
+    // record (@Type.field[i].sub).
+    const std::string spec = path.substr(1);
+    const size_t dot = spec.find_first_of(".[");
     const std::string type = spec.substr(0, dot);
     Component* found = nullptr;
     for (Component* c : world.components())
@@ -136,15 +194,8 @@ GameObject& ScriptDriver::resolve(const std::string& path) const {
       }
     if (!found) fail("no active object carries " + type);
     if (dot == std::string::npos) return found->gameObject();
-    const std::string field = spec.substr(dot + 1);
-    const FieldInfo* f = found->type()->findField(field);
-    if (!f) fail(type + " has no field \"" + field + "\"");
-    json value = f->write(*found);
-    if (index >= 0) {
-      if (!value.is_array()) fail(type + "." + field + " is not a list");
-      if (index >= static_cast<int>(value.size())) fail(path + ": index out of range");
-      value = value[index];
-    }
+    if (spec[dot] != '.') fail("bad path \"" + path + "\": a field name comes first");
+    json value = fieldPathValue(*found, spec.substr(dot + 1), path);
     if (!value.is_string()) fail(path + " is empty");
     return resolve(value.get<std::string>());
   }
@@ -181,10 +232,7 @@ Component& ScriptDriver::componentOf(GameObject& object, const std::string& type
   fail(object.path() + " has no " + type);
 }
 
-void ScriptDriver::waitRealSeconds(double seconds) {
-  if (seconds < 0) fail("wait: seconds must not be negative");
-  engine_.runSeconds(seconds);
-}
+void ScriptDriver::waitRealSeconds(double seconds) { engine_.runSeconds(seconds); }
 
 void ScriptDriver::loadScene(const std::string& scene) {
   SceneManager& scenes = engine_.scenes();
@@ -335,16 +383,13 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
     loadScene(a[1]);
   } else if (cmd == "wait") {
     need(a, 2, "wait SECONDS");
-    waitRealSeconds(toNumber(a[1], "wait"));
+    waitRealSeconds(bounded(a[1], "wait", 0, limits::kMaxRunSeconds));
   } else if (cmd == "frames") {
     need(a, 2, "frames N");
-    const double n = toNumber(a[1], "frames");
-    if (n < 0 || n != std::floor(n)) fail("frames: expected a whole number");
-    engine_.runFrames(static_cast<int>(n));
+    engine_.runFrames(static_cast<int>(bounded(a[1], "frames", 0, limits::kMaxRunFrames, true)));
   } else if (cmd == "fps") {
     need(a, 2, "fps N");
-    const double fps = toNumber(a[1], "fps");
-    if (fps <= 0) fail("fps: must be above 0");
+    const double fps = bounded(a[1], "fps", limits::kMinFps, limits::kMaxFps);
     VirtualClock* clock = engine_.virtualClock();
     if (!clock) fail("fps: only a headless run has a virtual clock");
     clock->setFps(fps);
@@ -415,7 +460,7 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
     json lineOut = {{"line", line_}, {"what", label}, {"value", query(what)},
                     {"time", detail::floatJson(static_cast<float>(engine_.time().time))},
                     {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
-    out_ << lineOut.dump() << "\n" << std::flush;
+    out_ << jsonLine(lineOut) << "\n" << std::flush;
   } else if (cmd == "expect") {
     auto eq = std::find(a.begin(), a.end(), "==");
     if (eq == a.end() || eq + 1 == a.end() || eq == a.begin() + 1) fail("usage: expect WHAT == VALUE");
@@ -428,10 +473,13 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
       json lineOut = {{"line", line_}, {"what", label}, {"value", got}, {"expected", expected},
                       {"time", detail::floatJson(static_cast<float>(engine_.time().time))},
                       {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
-      out_ << lineOut.dump() << "\n" << std::flush;
-      err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << got.dump() << "\n";
+      out_ << jsonLine(lineOut) << "\n" << std::flush;
+      err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << jsonLine(got) << "\n";
       expectFailed_ = true;
     }
+  } else if (cmd == "ads") {
+    need(a, 4, "ads NETWORK KEY VALUE");
+    check(hook(hooks_.ads, "the ad sandbox")(a[1], a[2], a[3]));
   } else if (cmd == "screenshot") {
     need(a, 2, "screenshot FILE");
     check(hook(hooks_.screenshot, "rendering")(a[1]));

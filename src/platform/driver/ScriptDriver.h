@@ -39,6 +39,7 @@ class ScriptDriver {
   void execute(const std::vector<std::string>& args);
   nlohmann::json query(const std::vector<std::string>& what);
   Component& componentOf(GameObject& object, const std::string& type) const;
+  static nlohmann::json fieldPathValue(const Component& c, const std::string& steps, const std::string& path);
   std::pair<Component*, const FieldInfo*> fieldOf(const std::string& path, const std::string& typeDotField) const;
   void waitRealSeconds(double seconds);
   void loadScene(const std::string& scene);
@@ -51,6 +52,9 @@ class ScriptDriver {
   std::ostream& err_;
   int line_ = 0;
   std::string rawLine_;
+  // The paths being resolved right now, outermost first: a reference that leads back into
+  // one of them is a cycle.
+  mutable std::vector<std::string> resolving_;
   bool expectFailed_ = false;
 };
 

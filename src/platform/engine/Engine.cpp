@@ -109,6 +109,7 @@ GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, cons
 
 bool Engine::sendMessage(GameObject& target, const std::string& operation, const nlohmann::json& arg) {
   bool answered = false;
+  World::Pass pass(*world_);
   if (target.activeInHierarchy()) {
     std::vector<Component*> comps;
     for (auto& c : target.components()) comps.push_back(c.get());

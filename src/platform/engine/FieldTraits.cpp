@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "platform/engine/GameObject.h"
@@ -40,19 +41,36 @@ static bool parseNumber(const std::string& s, double& out) {
   return !in.fail() && (in >> std::ws).eof();
 }
 
+// Numbers arrive from scene files and scripts; a field never holds a value its type cannot
+// represent (an infinite float, a wrapped int).
 float toFloat(const json& j) {
-  if (j.is_number()) return j.get<float>();
-  double d;
-  if (j.is_string() && parseNumber(j.get<std::string>(), d)) return static_cast<float>(d);
-  throw FieldError("expected a number, got " + typeNameOf(j));
+  double d = 0;
+  if (j.is_number())
+    d = j.get<double>();
+  else if (!j.is_string() || !parseNumber(j.get<std::string>(), d))
+    throw FieldError("expected a number, got " + typeNameOf(j));
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+    throw FieldError("the number " + j.dump() + " is outside the range of a float");
+  return static_cast<float>(d);
 }
 
 int toInt(const json& j) {
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) return static_cast<int>(j.get<double>());
-  double d;
-  if (j.is_string() && parseNumber(j.get<std::string>(), d) && std::floor(d) == d) return static_cast<int>(d);
-  throw FieldError("expected an integer, got " + typeNameOf(j));
+  double d = 0;
+  if (j.is_number_integer()) {
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
+                                             : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   j.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) throw FieldError("the integer " + j.dump() + " is outside the range of an int");
+    return static_cast<int>(j.get<int64_t>());
+  }
+  if (j.is_number_float())
+    d = j.get<double>();
+  else if (!j.is_string() || !parseNumber(j.get<std::string>(), d))
+    throw FieldError("expected an integer, got " + typeNameOf(j));
+  if (std::floor(d) != d) throw FieldError("expected an integer, got " + typeNameOf(j));
+  if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+    throw FieldError("the integer " + j.dump() + " is outside the range of an int");
+  return static_cast<int>(d);
 }
 
 bool toBool(const json& j) {
@@ -62,7 +80,7 @@ bool toBool(const json& j) {
     if (s == "true" || s == "1") return true;
     if (s == "false" || s == "0") return false;
   }
-  if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) return j.get<int>() == 1;
+  if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) return j.get<int64_t>() == 1;
   throw FieldError("expected true or false, got " + typeNameOf(j));
 }
 

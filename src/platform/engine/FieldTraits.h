@@ -152,7 +152,7 @@ struct FieldTraits<E> {
   static void read(const json& j, E& out, LoadContext&) {
     if (j.is_number_integer()) {
       for (auto& [name, value] : EnumNames<E>::values)
-        if (value == j.get<int>()) {
+        if (value == j.get<int64_t>()) {
           out = static_cast<E>(value);
           return;
         }

@@ -48,6 +48,8 @@ GameObject* SceneBuilder::stage(const ObjectDesc& desc, GameObject* parent, Game
         f->read(*c, it.value(), *this);
       } catch (const FieldError& e) {
         fail(desc.file, o, field_ + ": " + e.what());
+      } catch (const nlohmann::json::exception& e) {
+        fail(desc.file, o, field_ + ": " + e.what());
       }
     }
   }

@@ -5,22 +5,11 @@
 #include <sstream>
 
 #include "platform/engine/FieldTraits.h"
+#include "platform/engine/JsonReader.h"
 
 namespace platform {
 
 using nlohmann::json;
-
-json readJsonFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(file + ": cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    throw SceneError(file + ": not valid JSON: " + e.what());
-  }
-}
 
 std::shared_ptr<const ObjectDesc> PrefabLibrary::get(const std::string& name) {
   {
@@ -30,6 +19,9 @@ std::shared_ptr<const ObjectDesc> PrefabLibrary::get(const std::string& name) {
       throw SceneError("template \"" + name + "\" includes itself");
     if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0)
       throw SceneError("bad template name \"" + name + "\"");
+    if (loading_.size() >= kMaxTemplateNesting)
+      throw SceneError("template \"" + name + "\" is nested more than " + std::to_string(kMaxTemplateNesting) +
+                       " templates deep");
     loading_.push_back(name);
   }
   const std::string file = directory_ + "/" + name + ".json";
@@ -137,9 +129,9 @@ void mergeInto(ObjectDesc& o, const json& j, const std::string& file, const std:
       if (!v.is_string()) fail(file, path, "tag: expected a string");
       o.tag = v.get<std::string>();
     } else if (key == "layer") {
-      if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
         fail(file, path, "layer: expected an integer from 0 to 31");
-      o.layer = v.get<int>();
+      o.layer = static_cast<int>(v.get<int64_t>());
     } else if (key == "active") {
       if (!v.is_boolean()) fail(file, path, "active: expected true or false");
       o.active = v.get<bool>();

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Math.h"
 
 namespace platform {
@@ -59,6 +60,9 @@ struct SceneDesc {
 // background loader.
 class PrefabLibrary {
  public:
+  // Templates that place templates that place templates...: past this many, a mistake.
+  static constexpr size_t kMaxTemplateNesting = 16;
+
   explicit PrefabLibrary(std::string directory) : directory_(std::move(directory)) {}
   std::shared_ptr<const ObjectDesc> get(const std::string& name);
   const std::string& directory() const { return directory_; }
@@ -70,7 +74,6 @@ class PrefabLibrary {
   std::vector<std::string> loading_;  // catches templates that include themselves
 };
 
-nlohmann::json readJsonFile(const std::string& file);
 SceneDesc parseSceneFile(const std::string& file, const std::string& sceneName, PrefabLibrary& prefabs);
 SceneDesc parseScene(const nlohmann::json& doc, const std::string& file, const std::string& sceneName,
                      PrefabLibrary& prefabs);

@@ -157,6 +157,7 @@ void Scheduler::runDue() {
     if (!calls_[i].cancelled && now + 1e-9 >= calls_[i].due) items.push_back({calls_[i].seq, nullptr, i});
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.seq < b.seq; });
   ++busy_;
+  World::Pass pass(engine_.world());
 
   for (const Item& item : items) {
     if (item.task) {

@@ -39,6 +39,7 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
 }
 
 void World::commit(GameObject& root) {
+  Pass pass(*this);
   std::function<void(GameObject&)> unstage = [&](GameObject& o) {
     o.staged_ = false;
     for (Transform* c : o.transform_.children_) unstage(c->gameObject());
@@ -49,6 +50,7 @@ void World::commit(GameObject& root) {
 }
 
 void World::commit(const std::vector<GameObject*>& roots) {
+  Pass pass(*this);
   for (GameObject* r : roots) {
     std::function<void(GameObject&)> unstage = [&](GameObject& o) {
       o.staged_ = false;
@@ -105,6 +107,14 @@ Component* World::attach(GameObject& object, std::unique_ptr<Component> componen
   register_(*c);
   object.components_.push_back(std::move(component));
   components_.push_back(c);
+  if (object.destroyed_) {
+    // Added by a callback of its object's own destruction: it goes with the object.
+    c->destroyed_ = true;
+    handles_.remove(c->id_);
+    dirty_ = true;
+    return c;
+  }
+  Pass pass(*this);
   if (object.activeInHierarchy_) activateComponent(*c);
   return c;
 }
@@ -132,8 +142,12 @@ void World::deactivateComponent(Component& c) {
 void World::queueStart(Component& c) {
   if (!c.started_ && !c.queuedForStart_) {
     c.queuedForStart_ = true;
-    startQueue_.push_back(&c);
+    startQueue_.emplace_back(&c);
   }
+}
+
+size_t World::startsPending() const {
+  return static_cast<size_t>(std::count_if(startQueue_.begin(), startQueue_.end(), [](const Ref<Component>& r) { return bool(r); }));
 }
 
 void World::refreshActive(GameObject& object) {
@@ -162,6 +176,7 @@ void World::refreshActive(GameObject& object) {
 void World::setActive(GameObject& object, bool active) {
   if (object.activeSelf_ == active || object.destroyed_) return;
   object.activeSelf_ = active;
+  Pass pass(*this);
   refreshActive(object);
 }
 
@@ -169,6 +184,7 @@ void World::setEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled || c.destroyed_) return;
   c.enabled_ = enabled;
   if (!c.owner_->activeInHierarchy_) return;
+  Pass pass(*this);
   if (enabled)
     activateComponent(c);
   else
@@ -186,6 +202,7 @@ void World::reparent(GameObject& object, GameObject* parent) {
     parent->transform_.children_.push_back(&t);
   else if (!object.staged_)
     roots_.push_back(&t);
+  Pass pass(*this);
   if (!object.staged_) refreshActive(object);
 }
 
@@ -248,11 +265,13 @@ std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) con
 void World::runStarts() {
   // A start may activate further objects; their starts run in this same pass, so nothing
   // that became active before the update phase misses its first update.
+  Pass pass(*this);
   for (int guard = 0; !startQueue_.empty() && guard < 64; ++guard) {
-    std::vector<Component*> batch;
+    std::vector<Ref<Component>> batch;
     batch.swap(startQueue_);
-    for (Component* c : batch) {
-      if (!c->alive()) continue;  // destroyed since it was queued
+    for (const Ref<Component>& queued : batch) {
+      Component* c = queued.get();
+      if (!c) continue;  // destroyed since it was queued, perhaps with its whole scene
       c->queuedForStart_ = false;
       if (c->running_ && !c->started_) {
         c->started_ = true;
@@ -264,6 +283,7 @@ void World::runStarts() {
 
 void World::dispatch(void (Component::*hook)()) {
   // Components added during the pass wait for their start; destroyed ones are skipped.
+  Pass pass(*this);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
@@ -321,7 +341,10 @@ void World::destroyNow(GameObject& object) {
   // Children go first, so a parent's onDestroy still sees a consistent hierarchy above it.
   std::vector<Transform*> kids = object.transform_.children_;
   for (Transform* k : kids) destroyNow(k->gameObject());
-  for (auto& c : object.components_) destroyComponentNow(*c);
+  // A copy: an onDestroy may add components to its own object.
+  std::vector<Component*> comps;
+  for (auto& c : object.components_) comps.push_back(c.get());
+  for (Component* c : comps) destroyComponentNow(*c);
   Transform& t = object.transform_;
   if (t.parent_)
     std::erase(t.parent_->children_, &t);
@@ -333,6 +356,12 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::flushDestroyed(double gameTime) {
+  runDestruction(gameTime);
+  if (dirty_ && passes_ == 0) reclaim();
+}
+
+void World::runDestruction(double gameTime) {
+  Pass pass(*this);  // an onDestroy that unloads the scene must not free what this loop holds
   if (!delayed_.empty()) {
     std::vector<PendingDestroy> due;
     std::erase_if(delayed_, [&](const PendingDestroy& p) {
@@ -363,8 +392,11 @@ void World::flushDestroyed(double gameTime) {
       destroyNow(*o);
     }
   }
-  if (!dirty_) return;
+}
+
+void World::reclaim() {
   dirty_ = false;
+  std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });

@@ -1,6 +1,12 @@
 #pragma once
 // The objects of the running scene and of the survivors of scene loads: creation,
 // activation, the per-frame dispatch lists, finding and destruction.
+//
+// Memory rule: a destroyed object's callbacks run when it goes, but its memory is given
+// back only when no pass over objects is on the stack (see Pass). A scene unloaded in the
+// middle of a frame's work therefore never leaves a loop holding freed pointers, and every
+// list that outlives a frame (the start queue, timed calls, routines) holds handles or is
+// purged when its objects go.
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +61,24 @@ class World {
   std::vector<GameObject*> rootObjects() const;
   size_t objectCount() const { return objects_.size(); }
 
+  // Held by every loop that calls into components through pointers it collected first
+  // (dispatch, starts, messages, UI and physics callbacks, timed calls): while any is alive,
+  // destroyed objects keep their memory, so such a loop can still ask them whether they are
+  // destroyed. The memory goes at the next flush with no pass running.
+  class Pass {
+   public:
+    explicit Pass(World& world) : world_(world) { ++world_.passes_; }
+    ~Pass() { --world_.passes_; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    World& world_;
+  };
+  bool inPass() const { return passes_ > 0; }
+  // Components waiting for their first start (live ones only).
+  size_t startsPending() const;
+
   // Frame phases, called by the engine.
   void runStarts();
   void dispatch(void (Component::*hook)());
@@ -82,13 +106,17 @@ class World {
   void destroyNow(GameObject& object);
   void destroyComponentNow(Component& c);
   void queueStart(Component& c);
+  void runDestruction(double gameTime);
+  void reclaim();
 
   Engine& engine_;
   HandleTable handles_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
-  std::vector<Component*> startQueue_;
+  // Handles, not pointers: a component destroyed (or a whole scene unloaded) between its
+  // activation and its start simply reads empty here.
+  std::vector<Ref<Component>> startQueue_;
   struct PendingDestroy {
     Ref<GameObject> object;
     Ref<Component> component;
@@ -98,6 +126,7 @@ class World {
   std::vector<GameObject*> doomed_;
   std::vector<Component*> doomedComponents_;
   bool dirty_ = false;  // components_ or objects_ hold dead entries
+  int passes_ = 0;
 };
 
 template <class T>

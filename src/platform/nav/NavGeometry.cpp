@@ -56,6 +56,11 @@ void NavGeometry::addMesh(const std::vector<Vec3>& vertices, const std::vector<u
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
       throw NavError("navigation: mesh vertex is not a finite number");
     }
+    if (std::abs(p.x) > kMaxWorldExtent || std::abs(p.y) > kMaxWorldExtent || std::abs(p.z) > kMaxWorldExtent) {
+      throw NavError("navigation: scenery at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                     std::to_string(p.z) + ") lies outside the navigable world (" +
+                     std::to_string(static_cast<int>(kMaxWorldExtent)) + " m from the origin)");
+    }
   }
   const auto base = static_cast<uint32_t>(vertices_.size());
   vertices_.reserve(vertices_.size() + vertices.size());

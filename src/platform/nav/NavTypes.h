@@ -21,6 +21,9 @@ using Quat = glm::quat;
 // Areas 0..15. Walkable ground is area 0; triangles marked not walkable still block, but
 // nothing walks on them. Area masks have bit n for area n.
 inline constexpr int kAreaCount = 16;
+// Scenery further than this from the origin (in metres, on any axis) is refused: float
+// voxel maths loses the centimetres Recast needs out there, and no level of ours is that big.
+inline constexpr float kMaxWorldExtent = 10000.0f;
 inline constexpr int kWalkableArea = 0;
 inline constexpr int kNotWalkableArea = 1;
 inline constexpr uint32_t kAllAreas = 0xFFFFu;

@@ -77,22 +77,26 @@ nav::NavGeometry collectSceneGeometry(const World& world, uint32_t walkableLayer
     const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
                         glm::translate(glm::mat4(1.0f), collider->center * t.lossyScale());
     const physics::Shape shape = collider->shape();
-    std::visit(
-        [&](const auto& s) {
-          using S = std::decay_t<decltype(s)>;
-          if constexpr (std::is_same_v<S, physics::BoxShape>) {
-            g.addBox(m, s.halfExtents);
-          } else if constexpr (std::is_same_v<S, physics::SphereShape>) {
-            addPrism(g, m, s.radius, s.radius);
-          } else if constexpr (std::is_same_v<S, physics::CapsuleShape>) {
-            addPrism(g, m, s.radius, s.height * 0.5f);
-          } else if constexpr (std::is_same_v<S, physics::MeshShape>) {
-            g.addMesh(s.vertices, s.indices, m);
-          } else if constexpr (std::is_same_v<S, physics::HeightFieldShape>) {
-            addHeightField(g, m, s);
-          }
-        },
-        shape);
+    try {
+      std::visit(
+          [&](const auto& s) {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, physics::BoxShape>) {
+              g.addBox(m, s.halfExtents);
+            } else if constexpr (std::is_same_v<S, physics::SphereShape>) {
+              addPrism(g, m, s.radius, s.radius);
+            } else if constexpr (std::is_same_v<S, physics::CapsuleShape>) {
+              addPrism(g, m, s.radius, s.height * 0.5f);
+            } else if constexpr (std::is_same_v<S, physics::MeshShape>) {
+              g.addMesh(s.vertices, s.indices, m);
+            } else if constexpr (std::is_same_v<S, physics::HeightFieldShape>) {
+              addHeightField(g, m, s);
+            }
+          },
+          shape);
+    } catch (const nav::NavError& e) {
+      throw nav::NavError("\"" + o.path() + "\": " + e.what());
+    }
   }
   return g;
 }

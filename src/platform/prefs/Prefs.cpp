@@ -55,6 +55,7 @@ bool Prefs::write(std::string_view key, Value value) {
   // Even a write that did not reach storage holds for the rest of the session: the screen
   // that wrote it reads it back next frame and must not see the old value.
   Value& cached = values_.insert_or_assign(ownedKey, std::move(value)).first->second;
+  complainedAbout_.erase(ownedKey);
   if (durable && observer_) observer_(ownedKey, typeOf(cached), valueText(cached));
   return durable;
 }
@@ -81,10 +82,15 @@ bool Prefs::deleteAll() {
   // still holds them would bring them back on the next start.
   if (!eraseAllValues()) return false;
   values_.clear();
+  complainedAbout_.clear();
   return true;
 }
 
 void Prefs::setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
+bool Prefs::firstComplaintAbout(std::string_view key) const {
+  return complainedAbout_.try_emplace(std::string(key), true).second;
+}
 
 void Prefs::adoptStoredValue(std::string key, Value value) {
   values_.insert_or_assign(std::move(key), std::move(value));

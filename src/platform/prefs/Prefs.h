@@ -74,6 +74,11 @@ class Prefs {
 
   void setWriteObserver(WriteObserver observer);
 
+  // For readers that find a stored value they cannot use (a level past the catalogue, a
+  // non-finite sensitivity): true the first time per key since it was last written, so such a
+  // value is reported once however often it is read. The value itself is left as it is.
+  bool firstComplaintAbout(std::string_view key) const;
+
  protected:
   Prefs() = default;
 
@@ -98,6 +103,7 @@ class Prefs {
   bool write(std::string_view key, Value value);
 
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+  mutable std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> complainedAbout_;
   WriteObserver observer_;
 };
 

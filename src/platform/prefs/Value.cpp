@@ -38,6 +38,37 @@ std::string numberText(float number) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    int length = 0;
+    char32_t least = 0;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      length = 2, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    char32_t code = c & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    p += length;
+  }
+  return true;
+}
+
 std::string valueText(const Value& value) {
   switch (typeOf(value)) {
     case ValueType::Int: return numberText(std::get<std::int32_t>(value));

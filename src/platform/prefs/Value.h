@@ -23,4 +23,8 @@ std::string_view typeName(ValueType type);
 // "-inf"), the string itself for strings.
 std::string valueText(const Value& value);
 
+// True for well-formed UTF-8 (no stray or truncated sequences, overlong forms or surrogates):
+// the only strings a store hands out, since every reader passes them on as JSON or as text.
+bool isValidUtf8(std::string_view text);
+
 }  // namespace platform::prefs

@@ -90,6 +90,7 @@ GameObject* UiSystem::pressedBy(int pointer) const {
 
 void UiSystem::deliver(GameObject& target, const UiNode& node, int pointer, const Pointer& p, Vec2 delta, Hook hook) {
   const PointerEventData data{pointer, p.position, delta, p.pressPosition, node.rect, node.scale, frame_};
+  World::Pass pass(engine_.world());
   std::vector<Component*> comps;
   for (const auto& c : target.components()) comps.push_back(c.get());
   for (Component* c : comps) {
@@ -169,6 +170,7 @@ void UiSystem::cancelAllPointers() {
 
 void UiSystem::keyDown(std::string_view key) {
   if (!heldKeys_.insert(lowerCase(key)).second) return;  // keyboard repeat
+  World::Pass pass(engine_.world());
   const std::vector<Component*> comps = engine_.world().components();
   for (Component* c : comps)
     if (auto* r = dynamic_cast<KeyReceiver*>(c); r && !c->destroyed() && c->isActiveAndEnabled())
@@ -177,6 +179,7 @@ void UiSystem::keyDown(std::string_view key) {
 
 void UiSystem::keyUp(std::string_view key) {
   if (!heldKeys_.erase(lowerCase(key))) return;
+  World::Pass pass(engine_.world());
   const std::vector<Component*> comps = engine_.world().components();
   for (Component* c : comps)
     if (auto* r = dynamic_cast<KeyReceiver*>(c); r && !c->destroyed() && c->isActiveAndEnabled())

@@ -12,16 +12,28 @@ using testing_support::Probe;
 
 namespace {
 
+// A record in a list, reached by the driver as @Holder.posts[i].door.
+struct Post {
+  std::string label;
+  Ref<GameObject> door;
+  std::vector<Ref<GameObject>> keys;
+  static void describeRecord(RecordFields<Post>& f) {
+    f.field("label", &Post::label).field("door", &Post::door).field("keys", &Post::keys);
+  }
+};
+
 class Holder : public Component {
  public:
   Ref<GameObject> target;
   std::vector<Ref<GameObject>> spots;
+  std::vector<Post> posts;
   Vec3 aim{0};
   bool armed = false;
   void Arm(bool on) { armed = on; }
   void Point(Vec3 v) { aim = v; }
   static void describe(TypeBuilder<Holder>& t) {
     t.field("target", &Holder::target).field("spots", &Holder::spots).field("aim", &Holder::aim);
+    t.field("posts", &Holder::posts);
     t.field("armed", &Holder::armed).op("Arm", &Holder::Arm).op("Point", &Holder::Point);
   }
 };
@@ -38,7 +50,9 @@ struct DriverTest : ::testing::Test {
         { "name": "Gate", "tag": "Door" },
         { "name": "Shed", "active": false, "tag": "Door", "children": [ { "name": "Lamp" } ] },
         { "name": "Boss", "components": [ { "type": "Holder", "target": "Yard/Gate",
-            "spots": [ "Yard/Shed", "Yard/Gate" ] }, { "type": "Probe", "label": "boss" } ] } ] } ] })");
+            "spots": [ "Yard/Shed", "Yard/Gate" ],
+            "posts": [ { "label": "front", "door": "Yard/Gate" },
+                       { "label": "back", "door": "Yard/Shed/Lamp", "keys": [ "Yard/Gate", "Yard/Shed" ] } ] }, { "type": "Probe", "label": "boss" } ] } ] } ] })");
     EngineConfig cfg;
     cfg.assetDirectory = dir.str();
     engine = std::make_unique<Engine>(cfg);
@@ -98,6 +112,40 @@ print tagpaths Door
   EXPECT_TRUE(lines[0].contains("time") && lines[0].contains("realtime"));
 }
 
+TEST_F(DriverTest, PathsIntoRecordsOfAList) {
+  ASSERT_EQ(run(R"(load Yard
+print name @Holder.posts[0].door
+print name @Holder.posts[1].door
+print name @Holder.posts[1].keys[1]
+tap @Holder.posts[0].door
+)"), 0) << err.str();
+  const auto lines = printed();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["value"], "Gate");
+  EXPECT_EQ(lines[1]["value"], "Lamp");
+  EXPECT_EQ(lines[2]["value"], "Shed");
+  EXPECT_EQ(tapped, (std::vector<std::string>{"Yard/Gate"}));
+
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"@Holder.posts[2].door", "index out of range"},
+      {"@Holder.posts[0].window", "Holder.posts[0] has no field \"window\""},
+      {"@Holder.posts[0].label", "no object at \"front\""},
+      {"@Holder.posts[0].door.x", "Holder.posts[0].door is not a record"},
+      {"@Holder.posts[0].keys[0]", "Holder.posts[0].keys[0]: index out of range"},
+      {"@Holder.target[0]", "Holder.target is not a list"},
+      {"@Holder.posts[-1].door", "bad index"},
+      {"@Holder[0]", "a field name comes first"},
+      {"@Holder.posts[1", "bad index"},
+      {"@Holder.posts..door", "bad path"},
+  };
+  for (const auto& [path, message] : bad) {
+    SCOPED_TRACE(path);
+    err.str("");
+    EXPECT_EQ(run("load Yard\nprint name " + path), 2);
+    EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+  }
+}
+
 TEST_F(DriverTest, CallsAndSetsConvertArguments) {
   ASSERT_EQ(run(R"(load Yard
 call Boss Holder.Arm true
@@ -130,6 +178,19 @@ TEST_F(DriverTest, ErrorsAndFailures) {
       {"jump", 2, "unknown command \"jump\""},
       {"wait soon", 2, "expected a number"},
       {"joystick 1 0", 2, "the joystick is not available"},
+      // Numbers are checked where they are read: no NaN, no endless wait, no wrapped count.
+      {"wait nan", 2, "line 1: wait: expected a number from 0 to 86400"},
+      {"wait 1e12", 2, "line 1: wait: expected a number from 0 to 86400"},
+      {"frames 3e9", 2, "line 1: frames: expected a whole number from 0 to 1e+07"},
+      {"frames 2.5", 2, "frames: expected a whole number"},
+      {"fps 1e-7", 2, "line 1: fps: expected a number from 1 to 1000"},
+      {"fps inf", 2, "fps: expected a number"},
+      {"load Yard\nprint name @Holder.spots[99999999999999]", 2, "line 2: index: expected a whole number"},
+      {"load Yard\nset Boss Probe.hits 99999999999", 2, "line 2: Probe.hits: the integer 99999999999 is outside"},
+      {"load Yard\nset Boss Holder.aim 1e300,0,0", 2, "outside the range of a float"},
+      // A path that leads back through itself is a cycle, not a stack overflow.
+      {"load Yard\nset Boss Probe.label @Probe.label\nprint name @Probe.label", 2,
+       "line 3: reference cycle: @Probe.label -> @Probe.label"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

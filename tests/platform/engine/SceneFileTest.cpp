@@ -170,8 +170,24 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndField) {
        "\"X\" has no component of the field's type"},
       {R"({ "objects": [ { "name": "X", "colour": 1 } ] })", "X: unknown key \"colour\""},
       {R"({ "objects": [ { "template": "Missing" } ] })", "Missing.json: cannot open the file"},
-      {R"({ "objects": [ )", "not valid JSON"},
+      {R"({ "objects": [ )", "not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 16"},
+      // Every JSON error is a scene error naming the file, numbers and nesting included.
+      {R"({ "objects": [ { "name": "X", "position": [1e400, 0, 0] } ] })", "not valid JSON: "},
+      {R"({ "objects": [ { "name": "X", "layer": 4294967297 } ] })", "X: layer: expected an integer from 0 to 31"},
+      {R"({ "objects": [ { "name": "X", "components": [ { "type": "Spawner", "lives": 99999999999 } ] } ] })",
+       "X: Spawner.lives: the integer 99999999999 is outside the range of an int"},
+      {R"({ "objects": [ { "name": "X", "components": [ { "type": "Spawner", "speed": 1e300 } ] } ] })",
+       "X: Spawner.speed: the number 1e+300 is outside the range of a float"},
+      {R"({ "objects": [ { "name": "X", "components": [ { "type": "Spawner", "mood": 4294967301 } ] } ] })",
+       "X: Spawner.mood: no enum value"},
+      {R"({ "objects": [ { "template": "Self" } ] })", "template \"Self\" includes itself"},
+      {R"({ "objects": [ { "template": "Chain0" } ] })", "templates deep"},
   };
+  dir.write("prefabs/Self.json", R"({ "template": "Self" })");
+  for (int i = 0; i < 40; ++i)
+    dir.write("prefabs/Chain" + std::to_string(i) + ".json",
+              R"({ "template": "Chain)" + std::to_string(i + 1) + R"(", "name": "C" })");
+  dir.write("prefabs/Chain40.json", R"({ "name": "End" })");
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].text);
     const std::string name = "Bad" + std::to_string(i);
@@ -188,6 +204,37 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndField) {
     engine->frame();
     EXPECT_EQ(engine->world().objectCount(), before) << "nothing half-loaded stays behind";
   }
+}
+
+// Nesting that used to overflow the stack while reading: children 8,000 deep, and a value
+// nested 100,000 deep. Both are refused, with the file named.
+TEST_F(SceneFileTest, DeepNestingIsRefusedNotOverflowed) {
+  const int children = 8000, value = 100000;
+  std::string deepChildren = R"({ "objects": [ )";
+  for (int i = 0; i < children; ++i) deepChildren += R"({ "name": "n", "children": [ )";
+  deepChildren += R"({ "name": "leaf" })";
+  for (int i = 0; i < children; ++i) deepChildren += " ] }";
+  deepChildren += " ] }";
+  const std::string deepValue = R"({ "objects": [ { "name": "X", "components": [ { "type": "Spawner", "waves": )" +
+                                std::string(value, '[') + std::string(value, ']') + " } ] } ] }";
+  for (const auto& [name, text] : {std::pair{"DeepChildren", deepChildren}, std::pair{"DeepValue", deepValue}}) {
+    scene(name, text);
+    try {
+      engine->scenes().loadNow(engine->scenes().indexOf(name));
+      ADD_FAILURE() << name << " loaded";
+    } catch (const SceneError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(name) + ".json: nested deeper than 128 levels"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  // What a scene of ours needs loads: objects nested 60 deep.
+  std::string fine = R"({ "objects": [ )";
+  for (int i = 0; i < 60; ++i) fine += R"({ "name": "n", "children": [ )";
+  fine += R"({ "name": "leaf" })";
+  for (int i = 0; i < 60; ++i) fine += " ] }";
+  scene("Deep60", fine + " ] }");
+  EXPECT_NO_THROW(engine->scenes().loadNow(engine->scenes().indexOf("Deep60")));
 }
 
 TEST_F(SceneFileTest, FailedLoadKeepsTheCurrentScene) {

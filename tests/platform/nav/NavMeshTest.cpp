@@ -1,3 +1,9 @@
+#include <DetourNavMesh.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "NavFixture.h"
@@ -161,6 +167,51 @@ TEST_F(NavMeshTest, SerializedMeshLoadsBackAndDamageIsCaught) {
   std::vector<uint8_t> foreign = bytes;
   foreign[0] = 'X';
   EXPECT_THROW(loadRecastNavMesh(foreign), NavError);
+}
+
+// A cache file written by someone else, with a checksum that matches what they wrote: every
+// count and index is checked before Detour sees the tile.
+TEST_F(NavMeshTest, ACraftedTileWithAMatchingChecksumIsRefused) {
+  const std::vector<uint8_t> file = mesh->serialize();
+  dtMeshHeader h;
+  // The tile starts at Detour's own mark, after our header.
+  size_t tileAt = 4;
+  while (tileAt + 4 <= file.size() && std::memcmp(file.data() + tileAt, &DT_NAVMESH_MAGIC, 4) != 0) ++tileAt;
+  ASSERT_LT(tileAt + sizeof h, file.size());
+  const std::vector<unsigned char> tile(file.begin() + static_cast<long>(tileAt), file.end());
+  std::memcpy(&h, tile.data(), sizeof h);
+  const size_t polysAt = ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + ((sizeof(float) * 3 * h.vertCount + 3) & ~size_t{3});
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> craft;
+  };
+  const std::vector<Case> cases = {
+      {"more polygons than the data", [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->polyCount += 1; }},
+      {"a corner past the vertices",
+       [&](auto& t) { reinterpret_cast<dtPoly*>(t.data() + polysAt)->verts[0] = 60000; }},
+      {"a neighbour past the polygons",
+       [&](auto& t) { reinterpret_cast<dtPoly*>(t.data() + polysAt)->neis[0] = 0x7fff; }},
+      {"a polygon with nine corners", [&](auto& t) { reinterpret_cast<dtPoly*>(t.data() + polysAt)->vertCount = 9; }},
+      {"bounds that are not numbers",
+       [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->bmin[0] = std::numeric_limits<float>::quiet_NaN(); }},
+      {"another tile position", [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->x = 3; }},
+      {"a negative count", [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->detailTriCount = -1; }},
+  };
+  EXPECT_NO_THROW(loadRecastNavMesh(cacheFileBytes(tile, mesh->settings()))) << "the untouched tile loads";
+  for (const Case& c : cases) {
+    std::vector<unsigned char> crafted = tile;
+    c.craft(crafted);
+    EXPECT_THROW(loadRecastNavMesh(cacheFileBytes(crafted, mesh->settings())), NavError) << c.name;
+  }
+}
+
+// Scenery a million metres out used to crash Recast while rasterising.
+TEST_F(NavMeshTest, SceneryFarFromTheOriginIsRefused) {
+  NavGeometry g;
+  EXPECT_THROW(g.addBox(at({0, 0, 1e6f}), {20, 0.5f, 20}), NavError);
+  EXPECT_THROW(g.addBox(at({0, -kMaxWorldExtent - 1, 0}), {1, 1, 1}), NavError);
+  EXPECT_TRUE(g.empty());
+  EXPECT_NO_THROW(g.addBox(at({0, 0, kMaxWorldExtent - 100}), {20, 0.5f, 20}));
 }
 
 TEST_F(NavMeshTest, FingerprintFollowsGeometryAndSettings) {

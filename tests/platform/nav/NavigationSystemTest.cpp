@@ -255,6 +255,16 @@ TEST_F(NavigationTest, AgentFarFromTheMeshSaysSoOnceAndStaysPut) {
   EXPECT_TRUE(lost->isOnNavMesh());
 }
 
+TEST_F(NavigationTest, SceneryOutsideTheWorldIsReportedByNameAndNothingIsBuilt) {
+  floorWithWall();
+  box("Far Ground", {0, 0, 1e6f}, {40, 1, 40});
+  NavMeshAgent* a = agent("Walker", {5, 0, 5});
+  engine.runFrames(3);
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_EQ(warningsAbout("\"Far Ground\": navigation: scenery at"), 1u);
+  EXPECT_EQ(warningsAbout("outside the navigable world"), 1u);
+}
+
 TEST_F(NavigationTest, AgentsWithoutAnyScenerySayWhyTheyStandStill) {
   NavMeshAgent* a = agent("Alone", {0, 0, 0});
   engine.runFrames(3);

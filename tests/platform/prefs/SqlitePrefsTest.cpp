@@ -4,6 +4,7 @@
 #include "platform/prefs/PrefsError.h"
 
 #include "platform/prefs/ChildProcess.h"
+#include "platform/prefs/LoggedLines.h"
 #include "platform/prefs/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -25,13 +26,7 @@ using test::TempDir;
 using test::writeBytes;
 using testing::HasSubstr;
 
-// Logger lines, kept for assertions.
-struct Log {
-  std::vector<std::string> lines;
-  SqlitePrefs::Logger logger() {
-    return [this](const std::string& line) { lines.push_back(line); };
-  }
-};
+using Log = test::LoggedLines;
 
 // A second connection of our own, for what the store must cope with from outside.
 class RawDatabase {

@@ -15,5 +15,8 @@ std::unique_ptr<NavMesh> buildRecastNavMesh(const NavGeometry& geometry,
                                             const NavBuildSettings& settings = {});
 // Loads what NavMesh::serialize() wrote. Throws NavError for data that is not such a mesh.
 std::unique_ptr<NavMesh> loadRecastNavMesh(const std::vector<uint8_t>& bytes);
+// A cache file around a Detour tile, header and checksum included: what serialize() writes,
+// and what a test or fuzzer crafts to show that a matching checksum buys no trust.
+std::vector<uint8_t> cacheFileBytes(const std::vector<unsigned char>& tile, const NavBuildSettings& settings);
 
 }  // namespace platform::nav

@@ -7,6 +7,7 @@
 #include <DetourCommon.h>
 
 #include "platform/nav/recast/DetourCrowdAgents.h"
+#include "platform/nav/recast/DetourTileCheck.h"
 #include "platform/nav/recast/RecastBackend.h"
 #include "platform/nav/recast/RecastBuilder.h"
 
@@ -88,6 +89,8 @@ std::unique_ptr<NavMesh> loadRecastNavMesh(const std::vector<uint8_t>& bytes) {
   NavBuildSettings settings{header.settings[0], header.settings[1], header.settings[2],
                             header.settings[3], header.settings[4], header.settings[5]};
   RecastBuilder::validate(settings);
+  // The checksum only says the file is as written; it says nothing about who wrote it.
+  if (const std::string wrong = checkDetourTile(tile, header.tileSize); !wrong.empty()) fail("cached mesh: " + wrong);
   return std::make_unique<RecastNavMesh>(std::vector<unsigned char>(tile, tile + header.tileSize),
                                          settings);
 }
@@ -245,20 +248,22 @@ float RecastNavMesh::areaCost(int area) const {
   return areaCosts_[static_cast<size_t>(area)];
 }
 
-std::vector<uint8_t> RecastNavMesh::serialize() const {
+std::vector<uint8_t> cacheFileBytes(const std::vector<unsigned char>& tile, const NavBuildSettings& settings) {
   CacheHeader header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.version = kFormatVersion;
-  const float s[6] = {settings_.agentRadius, settings_.agentHeight, settings_.maxClimb,
-                      settings_.maxSlope,    settings_.cellSize,    settings_.cellHeight};
+  const float s[6] = {settings.agentRadius, settings.agentHeight, settings.maxClimb,
+                      settings.maxSlope,    settings.cellSize,    settings.cellHeight};
   std::memcpy(header.settings, s, sizeof s);
-  header.tileSize = static_cast<uint32_t>(tile_.size());
-  header.checksum = checksum(tile_.data(), tile_.size());
-  std::vector<uint8_t> out(sizeof header + tile_.size());
+  header.tileSize = static_cast<uint32_t>(tile.size());
+  header.checksum = checksum(tile.data(), tile.size());
+  std::vector<uint8_t> out(sizeof header + tile.size());
   std::memcpy(out.data(), &header, sizeof header);
-  std::memcpy(out.data() + sizeof header, tile_.data(), tile_.size());
+  if (!tile.empty()) std::memcpy(out.data() + sizeof header, tile.data(), tile.size());
   return out;
 }
+
+std::vector<uint8_t> RecastNavMesh::serialize() const { return cacheFileBytes(tile_, settings_); }
 
 std::unique_ptr<NavAgents> RecastNavMesh::createAgents(const CrowdSettings& settings) {
   return std::make_unique<DetourCrowdAgents>(*this, settings);

@@ -5,8 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <signal.h>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -55,9 +58,25 @@ struct Damaged {
   std::string reason;
 };
 
+// While opening, every failure is taken as the file's own fault (a flipped bit in the header
+// can surface as almost any code) except those that say the machine is in the way: another
+// process holding the file, no permission, no space. A file set aside is kept, never lost.
 bool meansDamaged(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+      return false;
+    case SQLITE_IOERR:  // a read past what the header promises is damage; a failed write is not
+      return rc == SQLITE_IOERR_SHORT_READ || rc == SQLITE_IOERR_READ;
+    default:
+      return true;
+  }
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -86,21 +105,49 @@ std::optional<Value> rowValue(const std::string& type, sqlite3_stmt* row, int co
     }
     return std::nullopt;
   }
-  if (type == "string" && storage == SQLITE_TEXT) return Value(columnText(row, column));
+  if (type == "string" && storage == SQLITE_TEXT) {
+    std::string text = columnText(row, column);
+    if (!isValidUtf8(text)) return std::nullopt;
+    return Value(std::move(text));
+  }
   return std::nullopt;
 }
 
 // SQLite would find this out as well, but only after playing back or discarding any journal
 // beside the file, and a journal next to a file that is not a database is no journal of
 // ours: it must be set aside with the file, untouched.
+// Only a plain file (or a link to one) can be a store: opening a FIFO would wait for a writer
+// forever, and a folder or a device is nothing SQLite can use.
+bool isPlainFileOrAbsent(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+// A file past the process's size limit must fail a write (EFBIG, which SQLite reports as an
+// error we handle), not kill the game with SIGXFSZ.
+void survivingFileSizeLimits() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
+  });
+}
+
 bool hasDatabaseHeader(const std::filesystem::path& file) {
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminator
   std::ifstream in(file, std::ios::binary);
   if (!in) return true;  // absent (a fresh store) or unreadable (SQLite says why)
-  char header[sizeof kMagic] = {};
+  char header[20] = {};
   in.read(header, sizeof header);
   if (in.gcount() == 0) return true;  // an empty file is an empty database
-  return in.gcount() == sizeof header && std::memcmp(header, kMagic, sizeof header) == 0;
+  if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    return false;
+  // The file format's write and read versions (1 for a rollback journal, 2 for a log). Any
+  // other write version would open the file read-only, so that no setting could be saved.
+  if (in.gcount() < 20) return false;
+  const auto version = [](char v) { return v == 1 || v == 2; };
+  return version(header[18]) && version(header[19]);
 }
 
 }  // namespace
@@ -144,6 +191,7 @@ SqlitePrefs::SqlitePrefs(const std::filesystem::path& file, Logger logger,
                      ": " + ec.message());
   }
 
+  survivingFileSizeLimits();
   const auto companionsBefore = companionFiles(file_);
   Opened opened = open();
   if (!opened.connection) {
@@ -197,6 +245,7 @@ SqlitePrefs::Opened SqlitePrefs::open() {
   };
 
   try {
+    if (!isPlainFileOrAbsent(file_)) throw Damaged{"it is not a plain file"};
     if (!hasDatabaseHeader(file_)) throw Damaged{"it is not a database"};
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                       SQLITE_OPEN_EXRESCODE;

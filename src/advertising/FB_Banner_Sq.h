@@ -1,0 +1,35 @@
+#pragma once
+// The medium native Audience Network banner, laid out from the scene's own widgets: its
+// object stays hidden until an advert has loaded, then shows the advertiser's name, the
+// sponsored caption and the call to action. A failed load leaves it hidden.
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/sdk/AudienceNetwork.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+class FB_Banner_Sq : public platform::Component {
+ public:
+  std::shared_ptr<platform::sdk::NativeBannerAd> nativeBannerAd;
+  platform::Ref<platform::ui::Text> advertiserName;
+  platform::Ref<platform::ui::Text> sponsored;
+  platform::Ref<platform::ui::Text> status;
+  platform::Ref<platform::GameObject> iconImage;
+  platform::Ref<platform::ui::Button> callToActionButton;
+  platform::Ref<platform::GameObject> adChoices;
+  bool showingad = false;
+  // Set by a component that keeps this controller as a plain object, on no scene object.
+  bool heldByAnother = false;
+
+  void awake() override;
+  void onDestroy() override;
+  void loadBanner(platform::GameObject& host);
+  void tryToDispose();
+  static void describe(platform::TypeBuilder<FB_Banner_Sq>& t);
+
+ private:
+  void didLoad();
+  platform::GameObject* own() const;
+  std::shared_ptr<FB_Banner_Sq*> self_ = std::make_shared<FB_Banner_Sq*>(this);
+};

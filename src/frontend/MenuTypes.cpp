@@ -1,0 +1,13 @@
+#include "frontend/MenuTypes.h"
+
+#include "frontend/LevelButtonGrid.h"
+#include "frontend/SettingsPopUp.h"
+#include "frontend/StoreUIManager.h"
+#include "frontend/UIManager.h"
+
+void registerMenuTypes(platform::TypeRegistry& r) {
+  r.add<UIManager>("UIManager");
+  r.add<StoreUIManager>("StoreUIManager");
+  r.add<SettingsPopUp>("SettingsPopUp");
+  r.add<LevelButtonGrid>("LevelButtonGrid");
+}

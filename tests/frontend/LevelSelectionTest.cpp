@@ -1,0 +1,134 @@
+// Level selection on the shipped menu scene: choosing playable and locked levels, the
+// typewriter, the video unlock, and stored counts the menu cannot use.
+#include "frontend/MenuFixture.h"
+#include "platform/ui/Image.h"
+
+using namespace platform;
+namespace keys = Vennik::keys;
+
+namespace {
+
+struct LevelSelectionTest : testing_support::MenuFixture {
+  UIManager& openLevelSelection() {
+    UIManager& m = loadMenu();
+    frames(40);
+    EXPECT_EQ(tap("Canvas/MainMenu/Levels"), "");
+    frames(40);
+    return m;
+  }
+  std::vector<std::string> analytics() const {
+    std::vector<std::string> out;
+    for (const auto& e : eventsOf("analytics")) out.push_back(e["name"]);
+    return out;
+  }
+};
+
+TEST_F(LevelSelectionTest, ALockedLevelTypesItsMessageAndStartsNothing) {
+  UIManager& m = openLevelSelection();
+  ASSERT_EQ(tap("Canvas/LevelSelection/Levels/Level 2"), "") << "the lock overlay lets the tap through";
+  EXPECT_EQ(text("Canvas/LevelSelection/Description"), "Y") << "the first letter at once";
+  seconds(0.5);
+  EXPECT_EQ(text("Canvas/LevelSelection/Description"), "Yo");
+  EXPECT_EQ(text("Canvas/LevelSelection/LevelNumber"), "");
+  const std::string message = "You have to complete the previous level";
+  seconds(0.5 * message.size());
+  EXPECT_EQ(text("Canvas/LevelSelection/Description"), message);
+  EXPECT_EQ(text("Canvas/LevelSelection/LevelNumber"), "Level: 2");
+  EXPECT_EQ(text("Canvas/LevelSelection/Reward"), "40");
+  EXPECT_FALSE(at("Canvas/LevelSelection/GameStart").activeSelf());
+  EXPECT_EQ(m.levelDescription, message);
+  EXPECT_EQ(engine.scenes().activeIndex(), kMenuScene);
+  EXPECT_EQ(store.get(keys::SelectedLevel), 0) << "nothing stored";
+  EXPECT_EQ(analytics(), std::vector<std::string>{"Level Start No2"}) << "locked choices are counted too";
+}
+
+TEST_F(LevelSelectionTest, APlayableChoiceStoresItAndLoadsTheNextSceneHalfASecondLater) {
+  store.set(keys::TotalLevels, 3);
+  UIManager& m = openLevelSelection();
+  ASSERT_EQ(tap("Canvas/LevelSelection/Levels/Level 3"), "");
+  EXPECT_EQ(store.get(keys::SelectedLevel), 2);
+  EXPECT_EQ(m.currentLevel, 2);
+  EXPECT_EQ(m.levelDescription, "Sniper: take out 2 lookouts from the ridge.");
+  EXPECT_EQ(text("Canvas/LevelSelection/Description"), "S");
+  seconds(0.45);
+  EXPECT_EQ(engine.scenes().activeIndex(), kMenuScene);
+  seconds(0.1);
+  EXPECT_EQ(engine.scenes().activeIndex(), 2) << "the choice leads to build index 2";
+  EXPECT_EQ(analytics(), std::vector<std::string>{"Level Start No3"});
+}
+
+TEST_F(LevelSelectionTest, TheTypewriterShowsTheStartPanelWhenAPlayableTextEnds) {
+  UIManager& m = openLevelSelection();
+  m.currentLevel = 0;
+  m.startRoutine(m.typeMyMessage("Go!", true), "typeMyMessage");
+  m.startRoutine(m.typeMyMessage("Older", false), "typeMyMessage");
+  seconds(1.45);
+  EXPECT_EQ(text("Canvas/LevelSelection/LevelNumber"), "");
+  seconds(0.1);
+  EXPECT_EQ(text("Canvas/LevelSelection/Description"), "Ool!d") << "both typewriters append until one ends";
+  EXPECT_EQ(text("Canvas/LevelSelection/LevelNumber"), "Level: 1");
+  EXPECT_EQ(text("Canvas/LevelSelection/Reward"), "25");
+  EXPECT_TRUE(at("Canvas/LevelSelection/GameStart").activeSelf());
+  EXPECT_EQ(engine.scheduler().routineCount(), 0u) << "the first to end stops every routine of the menu";
+  seconds(3);
+  EXPECT_EQ(text("Canvas/LevelSelection/Description"), "Ool!d");
+}
+
+TEST_F(LevelSelectionTest, AVideoUnlocksOneMoreLevelUpToTheWholeMission) {
+  UIManager& m = openLevelSelection();
+  ASSERT_EQ(tap("Canvas/LevelSelection/Levels/Video"), "");
+  EXPECT_TRUE(engine.log().contains("LevelCompelte"));
+  EXPECT_EQ(store.get(keys::TotalLevels), 2);
+  EXPECT_EQ(store.get(keys::unLockLevels), 3);
+  EXPECT_FALSE(m.lockButtons[0]->activeSelf());
+  EXPECT_TRUE(m.lockButtons[1]->activeSelf());
+  EXPECT_EQ(m.LevelButtons[1]->image()->color(), Color(1, 1, 1, 1));
+  EXPECT_EQ(m.LevelButtons[2]->image()->color(), Color(0.5f, 0.5f, 0.5f, 1));
+
+  // With every level open it stays at the mission's six and hides every overlay.
+  store.set(keys::TotalLevels, 6);
+  store.set(keys::unLockLevels, 7);
+  m.rewardedVideo();
+  EXPECT_EQ(store.get(keys::TotalLevels), 6);
+  EXPECT_EQ(store.get(keys::unLockLevels), 8);
+  for (const auto& lock : m.lockButtons) EXPECT_FALSE(lock->activeSelf());
+  for (const auto& b : m.LevelButtons) EXPECT_EQ(b->image()->color(), Color(1, 1, 1, 1));
+}
+
+TEST_F(LevelSelectionTest, UnlockedLevelsShowWithoutTheirLocksOnTheNextVisit) {
+  store.set(keys::TotalLevels, 4);
+  store.set(keys::unLockLevels, 5);
+  UIManager& m = loadMenu();
+  EXPECT_EQ(m.unlockLevels, 3);
+  for (size_t k = 0; k < m.lockButtons.size(); ++k) EXPECT_EQ(m.lockButtons[k]->activeSelf(), k >= 3) << k;
+  for (size_t i = 0; i < m.LevelButtons.size(); ++i)
+    EXPECT_EQ(m.LevelButtons[i]->image()->color().r, i < 4 ? 1.0f : 0.5f) << i;
+}
+
+TEST_F(LevelSelectionTest, StoredCountsTheMenuCannotUseReadAsTheFirstRunAndStayStored) {
+  store.set(keys::TotalLevels, 99);
+  store.set(keys::unLockLevels, -4);
+  UIManager& m = loadMenu();
+  frames(3);
+  EXPECT_EQ(m.LevelButtons[0]->image()->color().r, 1.0f);
+  EXPECT_EQ(m.LevelButtons[1]->image()->color().r, 0.5f) << "99 levels read as the single first one";
+  EXPECT_EQ(m.unlockLevels, -2);
+  EXPECT_EQ(store.get(keys::TotalLevels), 99) << "reading rewrites nothing";
+  EXPECT_EQ(store.get(keys::unLockLevels), -4);
+  m.SelectLevel(1);
+  m.UpdateLevelsUI();
+  EXPECT_EQ(warningsContaining("TotalLevels = 99"), 1) << "one warning per key";
+  EXPECT_EQ(warningsContaining("unLockLevels = -4"), 1);
+  EXPECT_EQ(m.levelDescription, "You have to complete the previous level");
+}
+
+TEST_F(LevelSelectionTest, AChoiceOutsideTheMissionStartsNothing) {
+  UIManager& m = loadMenu();
+  m.SelectLevel(6);
+  m.SelectLevel(-1);
+  seconds(1);
+  EXPECT_EQ(engine.scenes().activeIndex(), kMenuScene);
+  EXPECT_EQ(warningsContaining("no level"), 2);
+}
+
+}  // namespace
