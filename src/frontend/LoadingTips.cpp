@@ -8,7 +8,10 @@ void LoadingTips::start() {
   if (missionText && GameData::Instance && !GameData::Instance->Missions.empty())
     missionText->setText(GameData::Instance->getSelectedMission(0).getName());
   if (tips.empty()) return;
-  current = engine().random().range(0, static_cast<int>(tips.size())) - 1;
+  // Where the list starts changes with the clock, not with the game's random numbers, so a
+  // seeded run plays the same after its loading screens as without them.
+  const auto started = static_cast<long long>(engine().time().realtimeSinceStartup);
+  current = static_cast<int>(started % static_cast<long long>(tips.size())) - 1;
   NextTip();
   if (interval > 0) startRoutine(Cycle(), "Cycle");
 }

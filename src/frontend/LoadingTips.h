@@ -1,6 +1,6 @@
 #pragma once
 // Something to read while a loading screen fills its bar: the mission's name and a tip that
-// changes with every fill round, starting at a random tip.
+// changes with every fill round, starting where the clock says.
 #include <string>
 #include <vector>
 

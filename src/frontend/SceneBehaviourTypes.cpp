@@ -5,20 +5,25 @@
 #include "frontend/ChaseCamera.h"
 #include "frontend/CutSceneController.h"
 #include "frontend/DragHandeler.h"
-#include "frontend/EarlierMenu.h"
 #include "frontend/EffectMarkers.h"
 #include "frontend/HelicopterWingsRotation.h"
 #include "frontend/LoadExamples.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/LoadingTips.h"
+#include "frontend/ManagerWeaponOrArmour.h"
 #include "frontend/NPCPlayerMove.h"
+#include "frontend/PlayerSelectionManger.h"
 #include "frontend/RemoveableScript.h"
 #include "frontend/Rotate.h"
 #include "frontend/Rotate1.h"
 #include "frontend/RotateCameraOnTouch.h"
+#include "frontend/SelectGun.h"
 #include "frontend/SimpleRotation.h"
+#include "frontend/StartPanel.h"
 #include "frontend/TimeManager.h"
+#include "frontend/WeaponSelection.h"
 #include "frontend/WeatherChanger.h"
+#include "frontend/buyGuns.h"
 #include "frontend/closedemo.h"
 #include "frontend/destroyedTimer.h"
 #include "frontend/firstcutsceen.h"
@@ -52,5 +57,10 @@ void registerSceneBehaviourTypes(platform::TypeRegistry& r) {
   r.add<closedemo>("closedemo");
   registerEffectMarkers(r);
   // The earlier menu design, kept for scenes that still carry it.
-  registerEarlierMenuTypes(r);
+  r.add<StartPanel>("StartPanel");
+  r.add<PlayerSelectionManger>("PlayerSelectionManger");
+  r.add<buyGuns>("buyGuns");
+  r.add<SelectGun>("SelectGun");
+  r.add<WeaponSelection>("WeaponSelection");
+  r.add<ManagerWeaponOrArmour>("ManagerWeaponOrArmour");
 }
