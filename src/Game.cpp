@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "advertising/AdsConfig.h"
+#include "advertising/AdvertisingTypes.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -231,6 +232,9 @@ struct Game::Impl {
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
     ads.reset();
+    // The ad adapters and the network order live as long as one game; the next game in this
+    // process (validation runs one per scene) starts without them.
+    resetAdvertisingStatics();
     ui.reset();
     audio.reset();
     navigation.reset();
