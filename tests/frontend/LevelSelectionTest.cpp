@@ -20,7 +20,7 @@ struct LevelSelectionTest : testing_support::MenuFixture {
   std::vector<std::string> analytics() const {
     std::vector<std::string> out;
     for (const auto& e : eventsOf("analytics"))
-      if (e.contains("name") && e["name"].get<std::string>().rfind("Level", 0) == 0) out.push_back(e["name"]);
+      if (e.value("name", "").rfind("Level Start", 0) == 0) out.push_back(e["name"]);
     return out;
   }
 };

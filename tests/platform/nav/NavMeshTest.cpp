@@ -1,6 +1,7 @@
 #include <DetourNavMesh.h>
 
 #include <cstring>
+#include <utility>
 #include <functional>
 #include <limits>
 
@@ -180,7 +181,9 @@ TEST_F(NavMeshTest, ACraftedTileWithAMatchingChecksumIsRefused) {
   ASSERT_LT(tileAt + sizeof h, file.size());
   const std::vector<unsigned char> tile(file.begin() + static_cast<long>(tileAt), file.end());
   std::memcpy(&h, tile.data(), sizeof h);
-  const size_t polysAt = ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + ((sizeof(float) * 3 * h.vertCount + 3) & ~size_t{3});
+  auto align4 = [](size_t n) { return (n + 3) & ~size_t{3}; };
+  const size_t polysAt = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * h.vertCount);
+  const size_t detailAt = polysAt + align4(sizeof(dtPoly) * h.polyCount) + align4(sizeof(dtLink) * h.maxLinkCount);
   struct Case {
     const char* name;
     std::function<void(std::vector<unsigned char>&)> craft;
@@ -196,6 +199,25 @@ TEST_F(NavMeshTest, ACraftedTileWithAMatchingChecksumIsRefused) {
        [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->bmin[0] = std::numeric_limits<float>::quiet_NaN(); }},
       {"another tile position", [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->x = 3; }},
       {"a negative count", [](auto& t) { reinterpret_cast<dtMeshHeader*>(t.data())->detailTriCount = -1; }},
+      // Found by the cache fuzzer: Detour's nearest point read through a null corner.
+      // Found by the cache fuzzer: a one-way edge sent Detour's ray cast round forever.
+      {"a neighbour that does not name it back",
+       [&](auto& t) {
+         auto* polys = reinterpret_cast<dtPoly*>(t.data() + polysAt);
+         for (int p = 0; p < h.polyCount; ++p)
+           for (int j = 0; j < polys[p].vertCount; ++j)
+             if (polys[p].neis[j] != 0 && !(polys[p].neis[j] & DT_EXT_LINK)) {
+               polys[polys[p].neis[j] - 1].neis[0] = 0;
+               polys[polys[p].neis[j] - 1].neis[1] = 0;
+               polys[polys[p].neis[j] - 1].neis[2] = 0;
+               return;
+             }
+       }},
+      {"a polygon folded over", [&](auto& t) {
+         auto* polys = reinterpret_cast<dtPoly*>(t.data() + polysAt);
+         std::swap(polys[0].verts[0], polys[0].verts[1]);
+       }},
+      {"a polygon without detail triangles", [&](auto& t) { reinterpret_cast<dtPolyDetail*>(t.data() + detailAt)->triCount = 0; }},
   };
   EXPECT_NO_THROW(loadRecastNavMesh(cacheFileBytes(tile, mesh->settings()))) << "the untouched tile loads";
   for (const Case& c : cases) {

@@ -100,13 +100,47 @@ std::string checkDetourTile(const unsigned char* data, size_t size) {
     if (size_t{d.vertBase} + d.vertCount > static_cast<size_t>(h.detailVertCount) ||
         size_t{d.triBase} + d.triCount > static_cast<size_t>(h.detailTriCount))
       return "a tile polygon's detail lies past the tile's";
-    for (unsigned t = 0; t < d.triCount; ++t)
+    // Detour's nearest-point search assumes at least one real triangle per polygon: with none
+    // it reads through a null corner.
+    if (d.triCount == 0) return "a tile polygon has no detail triangles";
+    for (unsigned t = 0; t < d.triCount; ++t) {
+      const unsigned char* corner = &tri[(size_t{d.triBase} + t) * 4];
       for (int k = 0; k < 3; ++k)
-        if (tri[(size_t{d.triBase} + t) * 4 + static_cast<size_t>(k)] >= pl.vertCount + d.vertCount)
-          return "a tile detail triangle names a corner past its polygon's";
+        if (corner[k] >= pl.vertCount + d.vertCount) return "a tile detail triangle names a corner past its polygon's";
+      if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
+        return "a tile detail triangle has fewer than three corners";
+    }
   }
 
-  // 4. The search tree: leaves name polygons, escapes stay within the tree.
+  // 4. The polygons fit together: each convex and wound as the others, and each inner edge
+  // shared with the neighbour it names, which names it back. Detour walks from polygon to
+  // polygon across these edges; a fold or a one-way edge sends its ray casts round forever.
+  double winding = 0;
+  for (int p = 0; p < h.polyCount; ++p) {
+    const dtPoly& pl = poly[static_cast<size_t>(p)];
+    const auto at = [&](int j) { return &vertex[3 * static_cast<size_t>(pl.verts[j % pl.vertCount])]; };
+    double area = 0;
+    for (int j = 0; j < pl.vertCount; ++j) {
+      const float *a = at(j), *b = at(j + 1), *c = at(j + 2);
+      const double turn = double(b[0] - a[0]) * (c[2] - a[2]) - double(b[2] - a[2]) * (c[0] - a[0]);
+      area += double(a[0]) * b[2] - double(b[0]) * a[2];
+      if (winding == 0 && turn != 0) winding = turn > 0 ? 1 : -1;
+      if (turn * winding < 0) return "a tile polygon is not convex, or is wound against the others";
+    }
+    if (area * winding <= 0) return "a tile polygon has no area, or is wound against the others";
+    for (int j = 0; j < pl.vertCount; ++j) {
+      const unsigned short n = pl.neis[j];
+      if (n == 0 || (n & DT_EXT_LINK)) continue;
+      const dtPoly& other = poly[static_cast<size_t>(n - 1)];
+      const unsigned short va = pl.verts[j], vb = pl.verts[(j + 1) % pl.vertCount];
+      bool back = false;
+      for (int k = 0; k < other.vertCount && !back; ++k)
+        back = other.neis[k] == p + 1 && other.verts[k] == vb && other.verts[(k + 1) % other.vertCount] == va;
+      if (n - 1 == p || !back) return "a tile polygon names a neighbour that does not share its edge";
+    }
+  }
+
+  // 5. The search tree: leaves name polygons, escapes stay within the tree.
   for (int n = 0; n < h.bvNodeCount; ++n) {
     const int i = node[static_cast<size_t>(n)].i;
     if (i >= 0 ? i >= h.polyCount : static_cast<long long>(n) - i > h.bvNodeCount)
