@@ -186,7 +186,7 @@ struct Game::Impl {
     AdsConfig::configure(settings, engine->log());
     sdk::SandboxOptions adOptions;
     adOptions.settings = settings.find("adSandbox");
-    adOptions.analyticsFile = (dir / "analytics.jsonl").string();
+    if (!validation) adOptions.analyticsFile = (dir / "analytics.jsonl").string();
     adOptions.headless = options.headless;
     adOptions.seed = options.seed;
     adOptions.pauseAudio = [this](bool paused) {
