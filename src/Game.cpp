@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "advertising/AdsConfig.h"
+#include "advertising/AdvertisingTypes.h"
 #include "advertising/Monotization.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -18,6 +19,7 @@
 #include "core/LevelObjective.h"
 #include "core/LevelPause.h"
 #include "core/Scriptlevelcomplete.h"
+#include "crosspromo/crosspromoHelper.h"
 #include "demo/Spinner.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/LoadingScreen.h"
@@ -42,6 +44,7 @@
 #include "weapons/WeaponTypes.h"
 #include "weapons/InputControl.h"
 #include "platform/app/AppServices.h"
+#include "platform/app/android/DesktopAndroidBridge.h"
 #include "platform/app/InputFiles.h"
 #include "platform/app/window/OffscreenRendering.h"
 #include "platform/app/window/WindowedRun.h"
@@ -53,6 +56,8 @@
 #include "platform/prefs/PrefsError.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/prefs/sqlite/SqlitePrefs.h"
+#include "platform/web/WebSystem.h"
+#include "platform/web/curl/CurlTransport.h"
 #include "platform/sdk/AdSandbox.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +112,8 @@ struct Game::Impl {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<prefs::Prefs> prefs;
   std::unique_ptr<app::AppServices> app;
+  std::unique_ptr<app::DesktopAndroidBridge> androidBridge;
+  std::unique_ptr<web::WebSystem> web;
   std::unique_ptr<physics::PhysicsSystem> physics;
   std::unique_ptr<NavigationSystem> navigation;
   std::unique_ptr<audio::AudioSystem> audio;
@@ -160,6 +167,12 @@ struct Game::Impl {
 
     app = std::make_unique<app::AppServices>(*engine, settings.string("packageName"), !options.headless);
     engine->provide<app::AppServices>(app.get());
+    androidBridge = std::make_unique<app::DesktopAndroidBridge>(engine->log());
+    engine->provide<app::AndroidBridge>(androidBridge.get());
+    const json* webLimits = settings.find("web");
+    web = std::make_unique<web::WebSystem>(*engine, std::make_unique<web::CurlTransport>(),
+                                           web::WebLimits::fromJson(webLimits ? *webLimits : json()));
+    crosspromoHelper::Api = settings.string("crosspromoHelper.Api");
 
     physics = std::make_unique<physics::PhysicsSystem>(*engine, physics::createBulletWorld());
     NavigationSettings navSettings;
@@ -173,7 +186,7 @@ struct Game::Impl {
     AdsConfig::configure(settings, engine->log());
     sdk::SandboxOptions adOptions;
     adOptions.settings = settings.find("adSandbox");
-    adOptions.analyticsFile = (dir / "analytics.jsonl").string();
+    if (!validation) adOptions.analyticsFile = (dir / "analytics.jsonl").string();  // a validation writes nothing
     adOptions.headless = options.headless;
     adOptions.seed = options.seed;
     adOptions.pauseAudio = [this](bool paused) {
@@ -230,8 +243,12 @@ struct Game::Impl {
     offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
+    // The ad adapters live as long as the game; a game that ends takes its sandbox SDKs
+    // with it, so the next game in this process starts with adapters of its own.
+    resetAdvertisingStatics();
     ads.reset();
     ui.reset();
+    web.reset();
     audio.reset();
     navigation.reset();
     physics.reset();

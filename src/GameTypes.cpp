@@ -9,6 +9,7 @@
 #include "core/LevelObjective.h"
 #include "core/LevelPause.h"
 #include "core/Scriptlevelcomplete.h"
+#include "crosspromo/CrosspromoTypes.h"
 #include "demo/Spinner.h"
 #include "frontend/MenuTypes.h"
 #include "frontend/SceneBehaviourTypes.h"
@@ -45,6 +46,7 @@ void registerGameTypes(TypeRegistry& r) {
   registerRenderTypes(r);
   // The game's behaviours.
   registerOpponentTypes(r);
+  registerCrosspromoTypes(r);
   r.add<demo::Spinner>("Spinner");
   r.add<GameData>("GameData");
   r.add<Vennik::GameManager>("GameManager");

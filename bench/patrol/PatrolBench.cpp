@@ -2,6 +2,13 @@
 // (fixed seed), N kinematic capsules walking back and forth between two points at 3 m/s with
 // collision against the boxes, each casting one line-of-sight ray per physics step.
 // Prints one line per figure.
+//
+// How it differs from the peer's version of this workload (a kinematic body per agent that
+// slides along the floor and the boxes, rays that can hit other agents): our mover casts its
+// capsule one step ahead and turns back when blocked instead of sliding along the obstacle,
+// it is placed rather than pushed out of contacts, and its line-of-sight ray leaves the
+// walkers' own layer out, so it never hits another agent. Each of these makes a step
+// cheaper than the peer's; compare the figures with that in mind.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -107,7 +114,8 @@ int main() {
       perStep.push_back(std::chrono::duration<double, std::micro>(WallClock::now() - t1).count() / 600);
     }
     std::sort(perStep.begin(), perStep.end());
-    std::printf("patrol N=%d: %.1f us per step (median of 3), set-up %.1f ms, peak memory %ld KiB\n", n, perStep[1],
+    std::printf("patrol N=%d: %.1f us per step (median of 3; turn back when blocked, no sliding, rays miss agents), "
+                "set-up %.1f ms, peak memory %ld KiB\n", n, perStep[1],
                 setupMs, peakKb());
   }
   {

@@ -1,6 +1,7 @@
 // Frame cost of a scene through the RenderSystem: 300 mesh renderers of mixed shapes, a sun
 // and a few lamps, optionally a HUD of 100 widgets; on the software renderer offscreen at
-// 1280x720 (waiting for the GPU each frame), and on the null renderer for the CPU side alone.
+// 1280x720 (waiting for the GPU each frame; the CPU column counts every thread of the process,
+// the rasteriser's included), and on the null renderer for the CPU side alone.
 // Run: build/release/bench/render/bench_render_system
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderError.h"
@@ -85,7 +86,7 @@ void softwareRenderer(benchmark::State& state) {
   state.counters["meshes"] = static_cast<double>(system.meshes().size());
   state.SetLabel(renderer->deviceName());
 }
-BENCHMARK(softwareRenderer)->Args({300, 0})->Args({300, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(softwareRenderer)->Args({300, 0})->Args({300, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // What the RenderSystem itself costs a frame: components to draw items, the UI to overlay.
 void nullRenderer(benchmark::State& state) {

@@ -1,63 +1,51 @@
-// One FireOneShot (aim cast, hit cast or pellets, hit resolution, effects) for a rifle and an
-// 8-pellet shotgun, in the shipped gameplay scene with its soldiers and scenery.
+// One shot through WeaponBehavior::Fire for a rifle and an 8-pellet shotgun, in the shipped
+// gameplay scene with its soldiers and scenery, audio included: the checks, the scheduled
+// gunshot on the audio clock, the muzzle flash, the shell, the aim and hit casts (or the
+// pellets), hit resolution and effects. Between shots, untimed, a frame lets the shell and
+// the effects run and the magazine is topped up, so no shot waits for a reload.
 #include <benchmark/benchmark.h>
 
-#include "GameTypes.h"
-#include "core/Store.h"
-#include "platform/engine/Engine.h"
+#include "../scenario/GameRig.h"
 #include "platform/fps/WeaponInventory.h"
-#include "platform/nav/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/bullet/BulletBackend.h"
-#include "platform/prefs/memory/MemoryPrefs.h"
+#include "weapons/GunDataManager.h"
 #include "weapons/WeaponBehavior.h"
 
 using namespace platform;
 
 namespace {
 
-struct Gameplay {
-  prefs::MemoryPrefs prefs;
-  Engine engine{[] {
-    EngineConfig c;
-    c.assetDirectory = COMMANDO_ASSETS;
-    return c;
-  }()};
-  physics::PhysicsSystem physics{engine, physics::createBulletWorld()};
-  NavigationSystem nav{engine};
-  Gameplay() {
-    engine.provide<prefs::Prefs>(&prefs);
-    registerGameTypes(engine.types());
-    std::vector<SceneEntry> list;
-    for (const auto& e : readJsonFile(std::string(COMMANDO_ASSETS) + "/scenes/build.json")) list.push_back({e["name"], e["file"]});
-    engine.scenes().setBuildList(list);
-    engine.scenes().loadNow(3);
-    engine.runFrames(10);
+void fire(benchmark::State& state, int slot) {
+  scenario::GameRig rig;
+  rig.loadGameplay(0);
+  if (GameObject* close = rig.find("Canvas/ObjectivePanel/Close")) rig.ui->tap(*close);
+  auto* guns = rig.engine->world().findObjectOfType<GunDataManager>();
+  auto* inventory = rig.engine->world().findObjectOfType<fps::WeaponInventory>();
+  if (!guns || !inventory) {
+    state.SkipWithError("no weapons in the gameplay scene");
+    return;
   }
-  ~Gameplay() { engine.world().destroyAll(); }
-  WeaponBehavior* weapon(int slot) {
-    auto* inventory = engine.world().findObjectOfType<fps::WeaponInventory>();
-    GameObject* o = inventory->weaponOrder[slot].get();
-    o->setActive(true);
-    return o->getComponent<WeaponBehavior>();
-  }
-};
-
-void fireOneShot(benchmark::State& state, int slot) {
-  Gameplay g;
-  WeaponBehavior* w = g.weapon(slot);
+  guns->setWeapon(slot, 1000);
+  rig.engine->runSeconds(4);  // switched to, reloaded and ready
+  auto* weapon = inventory->weaponOrder[static_cast<size_t>(slot)]->getComponent<WeaponBehavior>();
+  int shots = 0;
   for (auto _ : state) {
-    w->startRoutine("FireOneShot");
+    const int before = weapon->bulletsLeft;
+    weapon->Fire();
     state.PauseTiming();
-    w->stopAllRoutines();
+    shots += weapon->bulletsLeft < before ? 1 : 0;
+    // The next shot is due at once, as after a pause in firing.
+    weapon->lastFireTime = -1e9;
+    weapon->bulletsLeft = weapon->bulletsPerClip;
+    rig.engine->frame();
     state.ResumeTiming();
   }
+  state.counters["fired"] = benchmark::Counter(shots, benchmark::Counter::kAvgIterations);
 }
 
-void BM_FireOneShotRifle(benchmark::State& state) { fireOneShot(state, 6); }
-void BM_FireOneShotShotgun(benchmark::State& state) { fireOneShot(state, 3); }
-BENCHMARK(BM_FireOneShotRifle);
-BENCHMARK(BM_FireOneShotShotgun);
+void BM_FireRifle(benchmark::State& state) { fire(state, 6); }
+void BM_FireShotgun(benchmark::State& state) { fire(state, 3); }
+BENCHMARK(BM_FireRifle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FireShotgun)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -32,7 +32,10 @@ void FbLogger::ini() {
 }
 
 void FbLogger::logEvent(const std::string& _event) {
-  if (sdk::SocialSdk* sdk = social(engine())) sdk->logAppEvent(_event);
+  if (sdk::SocialSdk* sdk = social(engine()))
+    sdk->logAppEvent(_event);
+  else  // a run without the SDK still records what it would have sent
+    engine().events().emit("analytics", {{"call", "logAppEvent"}, {"name", _event}});
 }
 
 std::string FbLogger::storePage() {

@@ -98,7 +98,9 @@ void GameplayController::SetPlayerHealth(float h) {
   if (BloodImg) BloodImg->setActive(true);
   invoke("Delay", 0.5f);
   if (PlayerHealthBar) PlayerHealthBar->setFillAmount(f);
-  if (f <= 0.009f) {
+  // A death after the last needed kill is a win, which the match state completes.
+  const bool won = Vennik::GameManager::instance && Vennik::GameManager::instance->gameState == Vennik::GameState::Completed;
+  if (f <= 0.009f && !won) {
     engine().log().debug("LevelFailed");
     LevelFailed();
   }
@@ -118,8 +120,11 @@ void GameplayController::updateScoreTxt(int score) {
 }
 
 void GameplayController::LevelCompleted() {
+  // A level is decided once: nothing completes it again, pays again or fails it afterwards
+  // (its countdown included).
+  if (decided_) return;
+  decided_ = true;
   Store store = Store::of(engine());
-  // A decided level is not failed later by its countdown.
   timer = false;
   // 1.
   vibrate();
@@ -144,6 +149,8 @@ void GameplayController::LevelCompleted() {
 }
 
 void GameplayController::LevelFailed() {
+  if (decided_) return;
+  decided_ = true;
   timer = false;
   vibrate();
   if (_levelFailed) _levelFailed->setActive(true);
@@ -166,7 +173,8 @@ void GameplayController::GamePause() {
     Monotization::LoadAds(engine());
     a = true;
     engine().time().timeScale = 1;
-    if (Vennik::GameManager::instance) Vennik::GameManager::instance->gameState = Vennik::GameState::Gameplay;
+    if (auto* match = Vennik::GameManager::instance; match && match->gameState == Vennik::GameState::Paused)
+      match->gameState = Vennik::GameState::Gameplay;
   }
 }
 

@@ -67,4 +67,5 @@ class GameplayController : public platform::Component {
 
  private:
   void vibrate();
+  bool decided_ = false;  // completed or failed
 };

@@ -22,8 +22,9 @@ void LevelPause::onEnable() {
   // 3.
   currentSen = usableSensitivity(store);
   if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
-  // 4.
-  if (Vennik::GameManager::instance) Vennik::GameManager::instance->gameState = Vennik::GameState::Paused;
+  // 4. A match already won (in the slow motion after the last kill) stays won.
+  if (auto* match = Vennik::GameManager::instance; match && match->gameState == Vennik::GameState::Gameplay)
+    match->gameState = Vennik::GameState::Paused;
 }
 
 void LevelPause::updateSliderValue(float value) {

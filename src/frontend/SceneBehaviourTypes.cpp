@@ -5,6 +5,7 @@
 #include "frontend/ChaseCamera.h"
 #include "frontend/CutSceneController.h"
 #include "frontend/DragHandeler.h"
+#include "frontend/EarlierMenu.h"
 #include "frontend/EffectMarkers.h"
 #include "frontend/HelicopterWingsRotation.h"
 #include "frontend/LoadExamples.h"
@@ -50,4 +51,6 @@ void registerSceneBehaviourTypes(platform::TypeRegistry& r) {
   r.add<LoadExamples>("LoadExamples");
   r.add<closedemo>("closedemo");
   registerEffectMarkers(r);
+  // The earlier menu design, kept for scenes that still carry it.
+  registerEarlierMenuTypes(r);
 }

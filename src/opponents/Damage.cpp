@@ -1,5 +1,8 @@
 #include "opponents/Damage.h"
 
+#include <cstdint>
+#include <variant>
+
 #include "core/Store.h"
 #include "opponents/TerroristAI.h"
 
@@ -7,7 +10,14 @@ using namespace platform;
 
 void Damage::awake() {
   // 1.
-  if (engine().service<prefs::Prefs>()) Vennik::Store::of(engine()).set(Vennik::keys::EnimiHealthDead, 0);
+  // Every relay of every soldier stores the same 0: once it is stored, the synced write
+  // would only repeat it.
+  if (engine().service<prefs::Prefs>()) {
+    Vennik::Store store = Vennik::Store::of(engine());
+    const auto stored = store.prefs().value(Vennik::keys::EnimiHealthDead.name);
+    const auto* value = stored ? std::get_if<std::int32_t>(&*stored) : nullptr;
+    if (!value || *value != 0) store.set(Vennik::keys::EnimiHealthDead, 0);
+  }
   // 2. The soldier nearest above the relay: levels nest soldiers under their level roots,
   // so the topmost object of the hierarchy is not the soldier.
   owner();

@@ -141,7 +141,7 @@ void TerroristAI::fire() {
   const Vec3 aim = PlayerTarget->transform().position() + Vec3(0, 0.5f, 0);
   auto* physics = physics::PhysicsSystem::of(engine());
   if (!physics || glm::length(aim - from) < 1e-4f) return;
-  OnHit = physics->raycast(from, glm::normalize(aim - from), 100);
+  OnHit = lineOfSight(*physics, from, aim);
   lastSeen_ = OnHit ? &OnHit->collider->gameObject() : nullptr;
   if (!OnHit || !OnHit->collider->gameObject().compareTag("Player")) return;
   _fireRateCounter += dt();
@@ -155,6 +155,20 @@ void TerroristAI::fire() {
   } else {
     muzzle->setActive(false);
   }
+}
+
+std::optional<physics::Hit> TerroristAI::lineOfSight(const physics::PhysicsSystem& physics, const Vec3& from,
+                                                    const Vec3& aim) {
+  // The answer is the first thing on a 100 m line towards the aim point. That is nearly
+  // always the player or something in front of him, so a line just past the aim point finds
+  // the same first hit for a fraction of the cost; only a line that misses him goes on.
+  constexpr float kRange = 100;
+  constexpr float kPastTheAim = 1;  // the aim point lies inside the player's capsule
+  const Vec3 direction = glm::normalize(aim - from);
+  const float reach = glm::length(aim - from) + kPastTheAim;
+  if (reach >= kRange) return physics.raycast(from, direction, kRange);
+  if (auto hit = physics.raycast(from, direction, reach)) return hit;
+  return physics.raycast(from, direction, kRange);
 }
 
 void TerroristAI::nextPatrolPoint() {

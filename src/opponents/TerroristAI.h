@@ -78,6 +78,11 @@ class TerroristAI : public platform::Component {
   void doShoot(bool canShoot);
   void doReload() {}
 
+  // What a soldier firing from `from` at `aim` sees: the first collider on the 100 m line
+  // towards it.
+  static std::optional<platform::physics::Hit> lineOfSight(const platform::physics::PhysicsSystem& physics,
+                                                          const platform::Vec3& from, const platform::Vec3& aim);
+
   static void describe(platform::TypeBuilder<TerroristAI>& t);
 
  private:

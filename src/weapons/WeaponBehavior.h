@@ -413,7 +413,7 @@ class WeaponBehavior : public platform::fps::FirearmState {
   double now() const;
   float timeScale() const;
   platform::Transform* cam() const;
-  // The weapon's rotation as the shot was aimed, before its own kick; pellets spray from it.
+  // The view's rotation as the shot was aimed, before its own kick; pellets spray from it.
   std::optional<platform::Quat> aimedRotation_;
   platform::Transform* tf(const platform::Ref<platform::GameObject>& o) const { return o ? &o->transform() : nullptr; }
   void click(const std::string& clip);

@@ -52,7 +52,9 @@ Routine WeaponBehavior::levelComplete() {
 void WeaponBehavior::updateGameHud() {
   if (Total_Bullets) Total_Bullets->setText(format::text(ammo));
   if (Remaining_bullets) Remaining_bullets->setText(format::text(bulletsLeft));
-  if (totalTarget > 0 && bulletsLeft <= 0 && InputControl::shootButtonPressed) {
+  // Only a firearm runs dry: the grenade and the knife have no magazine to empty.
+  const bool firearm = doReload && !isMelee() && projectilePoolIndex == 0 && !unarmed;
+  if (firearm && totalTarget > 0 && bulletsLeft <= 0 && InputControl::shootButtonPressed) {
     if (gameplayController) gameplayController->LevelFailed();
     InputControl::shootButtonPressed = false;
   }

@@ -48,9 +48,14 @@ void WeaponBehavior::Fire() {
   if (!((canShoot && !switching()) || doReleaseFire)) return;
   if (!(t > recoveryTime + recoveryTimeAmt || doReleaseFire)) return;
   if (!(t > startTime + readyTimeAmt)) return;
-  // 6.
+  // 6. A held trigger keeps its schedule on the audio clock at any frame rate: the next shot
+  // may be scheduled from a fifth of the rate before it is due, or from one frame before
+  // when frames are longer than that, so no due time passes between two frames and restarts
+  // the schedule late (a rifle must not fire slower on a slower phone).
   const double d = audio::audioClock(engine());
-  if (d < lastFireTime + fireRate * 0.8) return;
+  const double lead =
+      std::min(schedulingTime, std::max(fireRate * 0.2, double(engine().time().unscaledDeltaTime)));
+  if (d < lastFireTime + fireRate - lead) return;
   if (d > lastFireTime + firingPauseMinimumTime) nextFireTime = d;
   if (timeScale() < 1 && t < shootStartTime + fireRate) return;
   // 7.
@@ -145,10 +150,13 @@ Routine WeaponBehavior::FireOneShot() {
     }
     co_await Seconds(meleeSwingDelay);
   } else {
-    // 3. The shot leaves along the view and the weapon as they were aimed; its own kick moves
-    // the view for the shots after it.
-    if (Transform* aimed = cam()) preKickForward = aimed->forward();
-    aimedRotation_ = transform().rotation();
+    // 3. The shot leaves along the view as it was aimed, through the crosshair; the weapon
+    // model lags and sits below the view, so it has no say. The shot's own kick moves the
+    // view for the shots after it.
+    if (Transform* aimed = cam()) {
+      preKickForward = aimed->forward();
+      aimedRotation_ = aimed->rotation();
+    }
     if (useWeaponKick) WeaponKick();
     if (doReload) bulletsLeft -= 1;
     else ammo -= 1;
@@ -354,7 +362,8 @@ Vec3 WeaponBehavior::SprayDirection() {
   Random& rnd = engine().random();
   const float r1 = rnd.value(), r2 = rnd.value();
   const Vec3 local{g * shotSpreadAmt * (1 - 2 * r1), g * shotSpreadAmt * (1 - 2 * r2), 1};
-  return aimedRotation_.value_or(transform().rotation()) * local;
+  const Transform* view = cam();
+  return aimedRotation_.value_or(view ? view->rotation() : transform().rotation()) * local;
 }
 
 void WeaponBehavior::WeaponKick() {

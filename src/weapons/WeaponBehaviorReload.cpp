@@ -48,7 +48,11 @@ void WeaponBehavior::reloadSupervision() {
       sprintReloadState = true;
     } else {
       if (otherfx) otherfx->setClip(std::string());
-      if (!shellByShell()) rewindCrossFade(WeaponAnimationComponent, "Reload", reloadAnimSpeed * -1.5f, 0.35f);
+      // The magazine comes back out from where it had got to: no rewind.
+      if (!shellByShell()) {
+        setClipSpeed(WeaponAnimationComponent, "Reload", reloadAnimSpeed * -1.5f);
+        if (WeaponAnimationComponent) WeaponAnimationComponent->CrossFade("Reload", 0.35f);
+      }
     }
     return;
   }

@@ -16,9 +16,11 @@ struct LevelSelectionTest : testing_support::MenuFixture {
     frames(40);
     return m;
   }
+  // The level events; the menu's ad dispatcher logs its own ("loadAd") beside them.
   std::vector<std::string> analytics() const {
     std::vector<std::string> out;
-    for (const auto& e : eventsOf("analytics")) out.push_back(e["name"]);
+    for (const auto& e : eventsOf("analytics"))
+      if (e.value("name", "").rfind("Level Start", 0) == 0) out.push_back(e["name"]);
     return out;
   }
 };
@@ -76,7 +78,10 @@ TEST_F(LevelSelectionTest, TheTypewriterShowsTheStartPanelWhenAPlayableTextEnds)
 
 TEST_F(LevelSelectionTest, AVideoUnlocksOneMoreLevelUpToTheWholeMission) {
   UIManager& m = openLevelSelection();
+  // The button plays a rewarded video first; with no advert to show nothing unlocks.
   ASSERT_EQ(tap("Canvas/LevelSelection/Levels/Video"), "");
+  EXPECT_EQ(store.get(keys::TotalLevels), 1);
+  m.rewardedVideo();  // what a finished video sends
   EXPECT_TRUE(engine.log().contains("LevelCompelte"));
   EXPECT_EQ(store.get(keys::TotalLevels), 2);
   EXPECT_EQ(store.get(keys::unLockLevels), 3);

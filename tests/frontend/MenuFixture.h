@@ -18,6 +18,8 @@
 #include "platform/physics/bullet/BulletBackend.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/ui/UiSystem.h"
+#include "advertising/AdvertisingTypes.h"
+#include "platform/sdk/AdSandbox.h"
 #include "support/ShippedBuildList.h"
 
 namespace testing_support {
@@ -39,6 +41,8 @@ struct MenuFixture : ::testing::Test {
   platform::NavigationSystem nav{engine};
   std::unique_ptr<platform::audio::AudioSystem> audio = platform::audio::AudioSystem::install(engine, true);
   platform::ui::UiSystem ui{engine};
+  // The sandbox SDKs without networks: app events reach the stream, no advert ever fills.
+  std::unique_ptr<platform::sdk::AdSandbox> ads;
   std::vector<nlohmann::json> events;
   Vennik::Store store{prefs};
 
@@ -49,10 +53,14 @@ struct MenuFixture : ::testing::Test {
     registerGameTypes(engine.types());
     engine.scenes().setBuildList(shippedBuildList());
     engine.events().addSink([this](const nlohmann::json& e) { events.push_back(e); });
+    ads = std::make_unique<platform::sdk::AdSandbox>(engine, platform::sdk::SandboxOptions{});
+    engine.log().clear();  // the sandbox's word on the missing networks is not the menu's
     GameplayController::next = false;
   }
   void TearDown() override {
     engine.world().destroyAll();
+    ads.reset();
+    resetAdvertisingStatics();
     GameplayController::next = false;
   }
 

@@ -199,6 +199,17 @@ TEST_F(MenuTest, PlayLoadsTheCutSceneOrStaysInTheMenuWithoutIt) {
   frames(40);
   ASSERT_EQ(tap("Canvas/MainMenu/Play"), "");
   frames(2);
+  EXPECT_EQ(engine.scenes().activeName(), "CutScene");
+
+  // A build without the cut-scene keeps the player in the menu and says why.
+  auto list = testing_support::shippedBuildList();
+  std::erase_if(list, [](const platform::SceneEntry& e) { return e.name == "CutScene"; });
+  engine.scenes().setBuildList(list);
+  loadMenu();
+  frames(40);
+  engine.log().clear();
+  ASSERT_EQ(tap("Canvas/MainMenu/Play"), "");
+  frames(2);
   EXPECT_EQ(engine.scenes().activeIndex(), kMenuScene);
   EXPECT_EQ(warningsContaining("CutScene"), 1);
 }

@@ -4,9 +4,16 @@
 // target defines COMMANDO_ASSETS.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
 #include "GameTypes.h"
 #include "core/Store.h"
 #include "platform/app/AppServices.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/Synthesiser.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -27,6 +34,21 @@ struct ShippedGameplay : ::testing::Test {
   platform::physics::PhysicsSystem physics{engine, platform::physics::createBulletWorld()};
   platform::NavigationSystem nav{engine};
   platform::app::AppServices app{engine, "com.vennik.commando", false};  // vibration and addresses as events
+  std::unique_ptr<platform::audio::AudioSystem> audio;
+
+  // Before loading: a silent sound card playing the named clips, each play an event.
+  void hear(std::initializer_list<const char*> clips) {
+    platform::audio::ClipLibrary library;
+    for (const char* name : clips) library.add(platform::audio::synthesiseClip(name));
+    audio = std::make_unique<platform::audio::AudioSystem>(
+        engine, std::make_unique<platform::audio::VirtualAudioDevice>(), std::move(library));
+    engine.events().record(true);
+  }
+  size_t played(const std::string& clip) {
+    size_t n = 0;
+    for (const auto& e : engine.events().ofType("sound")) n += e["clip"] == clip;
+    return n;
+  }
 
   void loadGameplay(int selectedLevel = 0) {
     engine.provide<platform::prefs::Prefs>(&prefs);

@@ -150,6 +150,51 @@ TEST_F(BottleLevel, AStruckBottleCountsOnce) {
   EXPECT_EQ(cash() - before, controller->_selectedLevel->getReward()) << "paid once";
 }
 
+// Missing with the last cartridge fails the level in that frame; lifting the fire button
+// afterwards touches it again, but the level has failed once: one vibration, one sound.
+struct HeardBottleLevel : BottleLevel {
+  void SetUp() override {
+    hear({"game_over", "level_complete", "bottle_crunch"});
+    BottleLevel::SetUp();
+  }
+};
+
+TEST_F(HeardBottleLevel, MissingWithTheLastCartridgeFailsOnce) {
+  WeaponBehavior* gun = pistol();
+  gun->bulletsLeft = 1;
+  gun->ammo = 0;
+  look->lookAt(player->transform().position() + Vec3(0, 10, 1));
+  input->Fire_UI(true);
+  engine.runFrames(3);
+  ASSERT_TRUE(controller->_levelFailed->activeInHierarchy());
+  input->Fire_UI(false);
+  engine.runSeconds(1);
+  input->Fire_UI(true);
+  engine.runFrames(3);
+  input->Fire_UI(false);
+  engine.runSeconds(1);
+  EXPECT_EQ(engine.events().ofType("vibrate").size(), 1u);
+  EXPECT_EQ(played("game_over"), 1u);
+}
+
+// Grenades have no magazine to run dry: taking them out in a bottle level, after the fire
+// button has been touched, fails nothing; the pistol still decides the level.
+TEST_F(BottleLevel, SelectingGrenadesDoesNotFailTheLevel) {
+  auto* inventory = engine.world().findObjectOfType<fps::WeaponInventory>();
+  auto* grenades = inventory->grenadeWeapon->getComponent<WeaponBehavior>();
+  grenades->haveWeapon = true;
+  grenades->ammo = 2;
+  shoot(*bottles().front());
+  ASSERT_TRUE(InputControl::shootButtonPressed);
+  input->ThrowGrenades(true);
+  engine.runSeconds(0.5);
+  ASSERT_TRUE(grenades->gameObject().activeInHierarchy());
+  EXPECT_FALSE(controller->_levelFailed->activeInHierarchy());
+  input->ThrowGrenades(false);
+  engine.runSeconds(2);
+  EXPECT_FALSE(controller->_levelFailed->activeInHierarchy());
+}
+
 }  // namespace
 
 namespace {

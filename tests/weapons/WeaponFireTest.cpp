@@ -31,16 +31,24 @@ TEST(WeaponFire, AutomaticFireIsExactlyFireRateApartOnTheAudioClockAtSixtyFrames
   EXPECT_EQ(gun->bulletsLeft, 30 - static_cast<int>(shots.size()));
 }
 
-TEST(WeaponFire, AtThirtyFramesTheCadenceFollowsTheFrames) {
-  WeaponWorld w(30);
-  w.arm();
+// A slower phone must not make a slower rifle: held, the shots keep exactly the fire rate on
+// the audio clock at every frame rate, down to the sample.
+class WeaponCadence : public ::testing::TestWithParam<int> {};
+
+TEST_P(WeaponCadence, HeldFireKeepsTheRateToTheSample) {
+  WeaponWorld w(GetParam());
+  WeaponBehavior* gun = w.arm([](WeaponBehavior& g) { g.bulletsPerClip = 1000; });
+  gun->bulletsLeft = 1000;
   w.hold(true);
-  w.run(1.0);
+  w.run(3.0);
   const auto shots = starts(w.sounds("gunshot_rifle"));
-  ASSERT_GE(shots.size(), 8u);
-  // No frame falls between 0.8 and 1 times the rate: each shot waits for the frame after it.
-  for (size_t i = 1; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], 0.1, 1e-4) << i;
+  ASSERT_GE(shots.size(), static_cast<size_t>(3.0 / gun->fireRate) - 1);
+  const auto sample = [](double t) { return std::llround(t * audio::kSampleRate); };
+  for (size_t i = 1; i < shots.size(); ++i)
+    EXPECT_EQ(sample(shots[i]) - sample(shots[0]), sample(double(i) * gun->fireRate)) << "shot " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, WeaponCadence, ::testing::Values(24, 30, 45, 60, 90, 144));
 
 TEST(WeaponFire, APauseRestartsTheScheduleAtTheCurrentAudioTime) {
   WeaponWorld w;

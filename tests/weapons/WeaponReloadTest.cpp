@@ -71,6 +71,33 @@ TEST(WeaponReload, SprintBreaksOffBeforeHalfAndCompletesAfter) {
   }
 }
 
+// Given up before half way, the magazine goes back out the way it came in: "Reload" turns round
+// where it was and plays backwards, cross-fading in, instead of jumping to its start.
+TEST(WeaponReload, AnAbandonedReloadPlaysBackwardsFromWhereItWas) {
+  WeaponWorld w(60, COMMANDO_ASSETS);
+  WeaponBehavior* gun = w.armFrom("weapons/AK47");
+  gun->bulletsLeft = 0;
+  w.frames(2);
+  ASSERT_TRUE(w.sights->reloading);
+  w.run(0.5);
+  AnimationState* reload = gun->WeaponAnimationComponent->state("Reload");
+  ASSERT_NE(reload, nullptr);
+  const float playedTo = reload->time;
+  ASSERT_GT(playedTo, 0.4f);
+  w.motor->sprintActive = true;
+  w.motor->moving = true;
+  w.motor->inputY = 1;
+  w.frames(1);
+  ASSERT_FALSE(w.sights->reloading);
+  EXPECT_FLOAT_EQ(reload->speed, gun->reloadAnimSpeed * -1.5f);
+  EXPECT_TRUE(reload->enabled);
+  EXPECT_NEAR(reload->time, playedTo, 0.05f);
+  // Still on its way back a quarter of a second later, at the backwards speed.
+  w.run(0.25);
+  EXPECT_TRUE(reload->enabled);
+  EXPECT_NEAR(reload->time, playedTo - 0.25f * gun->reloadAnimSpeed * 1.5f, 0.06f);
+}
+
 struct ShotgunTest : ::testing::Test {
   WeaponWorld w;
   WeaponBehavior* gun = nullptr;

@@ -5,7 +5,7 @@
 // spatial blend with logarithmic distance rolloff, stereo pan), play / one-shot / stop,
 // playback scheduled on the audio clock to the exact sample, and temporary sounds at a
 // point; WAV loading (integer PCM 8 to 32 bits, 32/64-bit float, mono or stereo, any rate);
-// a ClipLibrary holding the sounds synthesised at start-up. An AudioDevice pulls the mixer:
+// a ClipLibrary holding the synthesised sounds (each made on first use). An AudioDevice pulls the mixer:
 // SDL2 audio on a sound card, or the VirtualAudioDevice that renders in step with the
 // game's clock (headless, tests, or when no sound card can be opened).
 //

@@ -1,5 +1,7 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Synthesiser.h"
 
@@ -7,19 +9,30 @@ namespace platform::audio {
 
 ClipLibrary ClipLibrary::synthesised() {
   ClipLibrary library;
-  for (const std::string_view name : synthesisedClipNames()) library.add(synthesiseClip(name));
+  for (const std::string_view name : synthesisedClipNames()) library.unmade_.emplace(name);
   return library;
+}
+
+void ClipLibrary::synthesiseAll() const {
+  while (!unmade_.empty()) find(*unmade_.begin());
 }
 
 void ClipLibrary::add(ClipRef clip) {
   if (!clip) return;
   const std::string name = clip->name();
+  // A loaded sound replaces the synthesised one of its name, which then is never made.
+  if (const auto it = unmade_.find(name); it != unmade_.end()) unmade_.erase(it);
   clips_.insert_or_assign(name, std::move(clip));
 }
 
 ClipRef ClipLibrary::find(std::string_view name) const {
-  const auto it = clips_.find(name);
-  return it == clips_.end() ? nullptr : it->second;
+  if (const auto it = clips_.find(name); it != clips_.end()) return it->second;
+  const auto unmade = unmade_.find(name);
+  if (unmade == unmade_.end()) return nullptr;
+  ClipRef clip = synthesiseClip(name);
+  unmade_.erase(unmade);
+  clips_.emplace(clip->name(), clip);
+  return clip;
 }
 
 ClipRef ClipLibrary::get(std::string_view name) const {
@@ -29,8 +42,10 @@ ClipRef ClipLibrary::get(std::string_view name) const {
 
 std::vector<std::string> ClipLibrary::names() const {
   std::vector<std::string> names;
-  names.reserve(clips_.size());
+  names.reserve(size());
   for (const auto& [name, clip] : clips_) names.push_back(name);
+  names.insert(names.end(), unmade_.begin(), unmade_.end());
+  std::sort(names.begin(), names.end());
   return names;
 }
 

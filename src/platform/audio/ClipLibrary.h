@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,12 +9,16 @@
 
 namespace platform::audio {
 
-// The game's clips by name: the synthesised set, plus any loaded from WAV files.
+// The game's clips by name: the synthesised set, plus any loaded from WAV files. A
+// synthesised sound is made the first time it is asked for, so a start-up pays only for the
+// sounds that its first scene plays. Main thread only.
 class ClipLibrary {
  public:
   ClipLibrary() = default;
   // Every sound in synthesisedClipNames().
   static ClipLibrary synthesised();
+  // Makes every sound not made yet (a scene load, before its first frame, or a test).
+  void synthesiseAll() const;
 
   // Adds a clip under its own name, replacing one of the same name.
   void add(ClipRef clip);
@@ -21,13 +26,14 @@ class ClipLibrary {
   ClipRef find(std::string_view name) const;
   // Throws AudioError naming the missing clip.
   ClipRef get(std::string_view name) const;
-  bool contains(std::string_view name) const { return clips_.contains(name); }
+  bool contains(std::string_view name) const { return clips_.contains(name) || unmade_.contains(name); }
   // Sorted.
   std::vector<std::string> names() const;
-  std::size_t size() const { return clips_.size(); }
+  std::size_t size() const { return clips_.size() + unmade_.size(); }
 
  private:
-  std::map<std::string, ClipRef, std::less<>> clips_;
+  mutable std::map<std::string, ClipRef, std::less<>> clips_;
+  mutable std::set<std::string, std::less<>> unmade_;  // synthesised names not asked for yet
 };
 
 }  // namespace platform::audio

@@ -21,27 +21,30 @@ SourceSettings sanitised(SourceSettings s) {
 
 // Mixes `count` frames of a clip into interleaved stereo `out`, reading at `pos` (clip frames,
 // linear interpolation) and moving it by `step` per frame, with gains moving linearly.
-// Returns false once a non-looping clip has played its last frame.
+// Returns false once a non-looping clip has played its last frame. With no channels it only
+// moves `pos` exactly as mixing would, for audio that nobody listens to.
 template <int Channels>
 bool mixFrames(const float* data, std::int64_t frames, bool loop, double& pos, double step,
                float* out, int count, float gainLeft, float gainRight, float deltaLeft,
                float deltaRight) {
   auto frame = [&](int k, std::int64_t i, std::int64_t j) {
-    const auto f = float(pos - double(i));
-    float l, r;
-    if constexpr (Channels == 1) {
-      const float a = data[i], b = j >= 0 ? data[j] : 0.0f;
-      l = r = a + (b - a) * f;
-    } else {
-      const float al = data[2 * i], ar = data[2 * i + 1];
-      const float bl = j >= 0 ? data[2 * j] : 0.0f, br = j >= 0 ? data[2 * j + 1] : 0.0f;
-      l = al + (bl - al) * f;
-      r = ar + (br - ar) * f;
+    if constexpr (Channels > 0) {
+      const auto f = float(pos - double(i));
+      float l, r;
+      if constexpr (Channels == 1) {
+        const float a = data[i], b = j >= 0 ? data[j] : 0.0f;
+        l = r = a + (b - a) * f;
+      } else {
+        const float al = data[2 * i], ar = data[2 * i + 1];
+        const float bl = j >= 0 ? data[2 * j] : 0.0f, br = j >= 0 ? data[2 * j + 1] : 0.0f;
+        l = al + (bl - al) * f;
+        r = ar + (br - ar) * f;
+      }
+      out[2 * k] += l * gainLeft;
+      out[2 * k + 1] += r * gainRight;
+      gainLeft += deltaLeft;
+      gainRight += deltaRight;
     }
-    out[2 * k] += l * gainLeft;
-    out[2 * k + 1] += r * gainRight;
-    gainLeft += deltaLeft;
-    gainRight += deltaRight;
     pos += step;
   };
   for (int k = 0; k < count;) {
@@ -49,7 +52,15 @@ bool mixFrames(const float* data, std::int64_t frames, bool loop, double& pos, d
     // covers rounding in the running position.
     const double room = (double(frames - 1) - pos) / step - 1;
     const int run = room > 0 ? int(std::min(room, double(count - k))) : 0;
-    for (const int end = k + run; k < end; ++k) {
+    const int end = k + run;
+    if constexpr (Channels == 0) {
+      // Whole steps from a whole position add up exactly, so the run is one addition.
+      if (step == 1.0 && pos == std::floor(pos)) {
+        pos += run;
+        k = end;
+      }
+    }
+    for (; k < end; ++k) {
       const auto i = std::int64_t(pos);
       frame(k, i, i + 1);
     }
@@ -428,6 +439,8 @@ bool Mixer::mixVoice(Voice& v, float* out, int frames, std::int64_t blockStart) 
   const AudioClip& clip = *v.clip;
   auto mix = [&](int from, int to, float gainLeft, float gainRight, float dl, float dr) {
     if (v.step <= 0) return true;  // a held voice keeps its place in silence
+    if (!out)
+      return mixFrames<0>(nullptr, clip.frames(), loop, v.position, v.step, nullptr, to - from, 0, 0, 0, 0);
     return clip.channels() == 1
                ? mixFrames<1>(clip.samples().data(), clip.frames(), loop, v.position, v.step,
                               out + 2 * from, to - from, gainLeft, gainRight, dl, dr)
@@ -474,7 +487,7 @@ bool Mixer::paused() const {
 void Mixer::render(float* out, int frames) {
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
-  std::fill(out, out + 2 * std::size_t(frames), 0.0f);
+  if (out) std::fill(out, out + 2 * std::size_t(frames), 0.0f);
   const std::int64_t blockStart = framesRendered_.load(std::memory_order_relaxed);
   if (paused_) {
     // The block passes in silence: everything still to come moves back by its length.
@@ -489,9 +502,8 @@ void Mixer::render(float* out, int frames) {
   for (Voice& v : voices_) {
     if (v.active && !mixVoice(v, out, frames, blockStart)) endVoice(v);
   }
-  for (std::size_t i = 0; i < 2 * std::size_t(frames); ++i) {
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  }
+  if (out)
+    for (std::size_t i = 0; i < 2 * std::size_t(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   framesRendered_.store(blockStart + frames, std::memory_order_release);
 }
 

@@ -128,7 +128,8 @@ class Mixer {
   int activeVoices() const;
 
   // Mixes `frames` interleaved stereo frames into `out` (overwriting it) and moves the
-  // clock on. Called by the device, one block at a time.
+  // clock on. Called by the device, one block at a time. With no `out` nothing is mixed, but
+  // every voice, start, end and the clock move exactly as they would have.
   void render(float* out, int frames);
 
  private:

@@ -584,6 +584,42 @@ ClipRef gameOver(std::string name, std::uint64_t) {
   return c.finish(std::move(name), 0.7f);
 }
 
+// ---- bullet time -------------------------------------------------------------------------
+
+// Time slowing down: a rush of air sinking into a deep, stretched heartbeat of a tone.
+ClipRef bulletTimeIn(std::string name, std::uint64_t seed) {
+  Canvas c(1.3);
+  addNoise(c, {.length = 1.1,
+               .gain = 0.6f,
+               .attack = 0.05,
+               .decay = 0.45,
+               .bandPass = 2600,
+               .bandEnd = 180,
+               .q = 1.4,
+               .seed = seed});
+  addNote(c, {.length = 1.25, .freq = 520, .freqEnd = 55, .gain = 0.7f, .attack = 0.02, .release = 0.4});
+  addNote(c, {.start = 0.05, .length = 1.2, .freq = 260, .freqEnd = 40, .wave = Wave::Triangle, .gain = 0.4f,
+              .attack = 0.05, .release = 0.5, .lowPass = 900});
+  c.echo(0.18, 0.35f, 700);
+  return c.finish(std::move(name), 0.8f);
+}
+
+// Time catching up again: the same tone climbing back and a short rush forward.
+ClipRef bulletTimeOut(std::string name, std::uint64_t seed) {
+  Canvas c(0.8);
+  addNote(c, {.length = 0.7, .freq = 60, .freqEnd = 480, .gain = 0.6f, .attack = 0.03, .release = 0.15});
+  addNoise(c, {.start = 0.25,
+               .length = 0.5,
+               .gain = 0.7f,
+               .attack = 0.2,
+               .decay = 0.12,
+               .bandPass = 300,
+               .bandEnd = 3200,
+               .q = 1.2,
+               .seed = seed});
+  return c.finish(std::move(name), 0.8f);
+}
+
 // ---- music -------------------------------------------------------------------------------
 
 // Eight seconds at 120 beats a minute: a calm Am-F-C-G with pad, bass and arpeggio.
@@ -799,6 +835,8 @@ constexpr Entry kRecipes[] = {
     {"pickup", pickup},
     {"pickup_full", pickupFull},
     {"level_complete", levelComplete},
+    {"bullet_time_in", bulletTimeIn},
+    {"bullet_time_out", bulletTimeOut},
     {"game_over", gameOver},
     {"music_menu", musicMenu},
     {"music_game", musicGame},

@@ -145,8 +145,7 @@ json ScriptDriver::fieldPathValue(const Component& c, const std::string& steps, 
     if (steps[at] == '[') {
       const size_t close = steps.find(']', at);
       if (close == std::string::npos) fail("bad index in \"" + path + "\"");
-      const double i = toNumber(steps.substr(at + 1, close - at - 1), "index");
-      if (i < 0 || i != std::floor(i)) fail("bad index in \"" + path + "\"");
+      const double i = bounded(steps.substr(at + 1, close - at - 1), "index", 0, 1e9, true);
       if (!value.is_array()) fail(where + " is not a list");
       if (i >= static_cast<double>(value.size())) fail(path + ": index out of range");
       value = json(value[static_cast<size_t>(i)]);

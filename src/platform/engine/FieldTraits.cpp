@@ -1,6 +1,7 @@
 #include "platform/engine/FieldTraits.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <sstream>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -303,6 +304,22 @@ struct FieldTraits<const R*> {
   static constexpr const char* kind = "record reference";
   static void read(const json&, const R*&, LoadContext&) { throw FieldError("this field is set by the game only"); }
   static json write(const R* r) { return r ? FieldTraits<R>::write(*r) : json(); }
+};
+
+// A record that may be absent (one fetched at run time): null until it is there.
+template <detail::Record R>
+struct FieldTraits<std::optional<R>> {
+  static constexpr const char* kind = "optional record";
+  static void read(const json& j, std::optional<R>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    R record{};
+    FieldTraits<R>::read(j, record, ctx);
+    out = std::move(record);
+  }
+  static json write(const std::optional<R>& r) { return r ? FieldTraits<R>::write(*r) : json(); }
 };
 
 }  // namespace platform

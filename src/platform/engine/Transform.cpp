@@ -7,19 +7,18 @@
 
 namespace platform {
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->transformPoint(localPosition_);
-}
-
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->rotation() * localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  return parent_->lossyScale() * localScale_;
+void Transform::recompute() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    parent_->refresh();
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = parent_->worldScale_ * localScale_;
+  }
+  dirty_ = false;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -44,10 +43,12 @@ Mat4 Transform::localToWorldMatrix() const {
 
 void Transform::setPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  markDirty();
 }
 
 void Transform::setRotation(const Quat& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  markDirty();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -62,7 +63,7 @@ void Transform::translate(const Vec3& delta, Space space) {
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
   const Quat r = math::euler(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * r);
+    setLocalRotation(localRotation_ * r);
   else
     setRotation(r * rotation());
 }
@@ -89,8 +90,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     setPosition(p);
     setRotation(r);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
-                   ps.z != 0 ? s.z / ps.z : s.z};
+    setLocalScale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                   ps.z != 0 ? s.z / ps.z : s.z});
   }
 }
 

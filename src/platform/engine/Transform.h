@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object within its parent, and the ordered list of
-// its children. World values are derived on demand from the chain of parents.
+// its children. World values are derived from the chain of parents when first asked for and
+// kept until this transform or one above it changes.
 #include <string_view>
 #include <vector>
 
@@ -21,15 +22,36 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+  }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+  }
   Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
-  void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); }
+  void setLocalEulerAngles(const Vec3& e) {
+    localRotation_ = math::euler(e);
+    markDirty();
+  }
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const {
+    refresh();
+    return worldPosition_;
+  }
+  Quat rotation() const {
+    refresh();
+    return worldRotation_;
+  }
+  Vec3 lossyScale() const {
+    refresh();
+    return worldScale_;
+  }
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);
   void setPositionAndRotation(const Vec3& p, const Quat& q);
@@ -72,12 +94,28 @@ class Transform {
 
  private:
   friend class World;
+  // A dirty transform's children are all dirty too, so marking stops at the first one that
+  // already is, and a clean one's parents are all clean.
+  void markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+  }
+  void refresh() const {
+    if (dirty_) recompute();
+  }
+  void recompute() const;
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0};
   Quat localRotation_ = math::identity();
   Vec3 localScale_{1};
+  mutable bool dirty_ = true;
+  mutable Vec3 worldPosition_{0};
+  mutable Quat worldRotation_ = math::identity();
+  mutable Vec3 worldScale_{1};
 };
 
 }  // namespace platform

@@ -198,6 +198,7 @@ void World::reparent(GameObject& object, GameObject* parent) {
   else
     std::erase(roots_, &t);
   t.parent_ = parent ? &parent->transform_ : nullptr;
+  t.markDirty();
   if (parent)
     parent->transform_.children_.push_back(&t);
   else if (!object.staged_)
@@ -326,6 +327,12 @@ void World::destroy(Component& component, float delay) {
 }
 
 void World::destroyComponentNow(Component& c) {
+  // A component switched on and gone in the same frame (a panel opened, then the scene left)
+  // must not wait for a start that would find it freed.
+  if (c.queuedForStart_) {
+    std::erase(startQueue_, &c);
+    c.queuedForStart_ = false;
+  }
   if (c.running_) {
     c.running_ = false;
     c.onDisable();
@@ -351,6 +358,7 @@ void World::destroyNow(GameObject& object) {
   else
     std::erase(roots_, &t);
   t.parent_ = nullptr;
+  t.markDirty();
   object.activeInHierarchy_ = false;
   dirty_ = true;
 }

@@ -16,15 +16,15 @@ void HitEffects::ImpactEffects(Collider* hitCollider, const Vec3& hitPoint, bool
                                      DamageRelays::relayOn(hitCollider->gameObject()));
   const int pool = flesh ? fleshImpactPoolIndex : impactPoolIndex;
   if (pool > 0)
-    if (auto* spawner = PooledSpawner::of(engine()))
-      spawner->SpawnPooledObject(pool, hitPoint + hitNormal * 0.02f, math::lookRotation(hitNormal));
+    if (auto* pooled = spawner())
+      pooled->SpawnPooledObject(pool, hitPoint + hitNormal * 0.02f, math::lookRotation(hitNormal));
   PointAudio::PlayClipAt(engine(), melee ? meleeSound : (flesh ? fleshSound : impactSound), hitPoint,
                          NpcAttack ? 0.5f : 1.0f);
 }
 
 void HitEffects::BulletMarks(const physics::Hit& hit, bool melee) {
   const int pool = melee && meleeMarkPoolIndex > 0 ? meleeMarkPoolIndex : markPoolIndex;
-  auto* spawner = PooledSpawner::of(engine());
+  auto* spawner = this->spawner();
   if (pool <= 0 || !spawner || !hit.collider) return;
   GameObject* mark = spawner->SpawnPooledObject(pool, hit.point, math::lookRotation(-hit.normal));
   if (!mark) return;
@@ -36,7 +36,7 @@ void HitEffects::BulletMarks(const physics::Hit& hit, bool melee) {
 }
 
 void HitEffects::BulletTracers(const Vec3& start, const Vec3& direction, bool isPlayer) {
-  auto* spawner = PooledSpawner::of(engine());
+  auto* spawner = this->spawner();
   if (tracerPoolIndex <= 0 || !spawner || glm::length(direction) < 1e-6f) return;
   const Vec3 dir = glm::normalize(direction);
   GameObject* tracer = spawner->SpawnPooledObject(tracerPoolIndex, start, math::lookRotation(dir));
@@ -46,8 +46,9 @@ void HitEffects::BulletTracers(const Vec3& start, const Vec3& direction, bool is
 }
 
 void HitEffects::update() {
+  if (flying_.empty()) return;
   const float dt = engine().time().deltaTime;
-  auto* spawner = PooledSpawner::of(engine());
+  auto* spawner = this->spawner();
   std::erase_if(flying_, [&](Tracer& t) {
     if (!t.object || !t.object->activeSelf()) return true;
     const Vec3 step = t.velocity * dt;
@@ -57,6 +58,11 @@ void HitEffects::update() {
     if (spawner) spawner->release(t.object.get());
     return true;
   });
+}
+
+PooledSpawner* HitEffects::spawner() {
+  if (!spawner_) spawner_ = PooledSpawner::of(engine());
+  return spawner_.get();
 }
 
 void HitEffects::describe(TypeBuilder<HitEffects>& t) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/fps/PooledSpawner.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace platform::fps {
@@ -35,6 +36,9 @@ class HitEffects : public Component {
 
   void update() override;
 
+  // The scene's pooled spawner, looked up once and kept while it lives.
+  PooledSpawner* spawner();
+
   static void describe(TypeBuilder<HitEffects>& t);
 
  private:
@@ -44,6 +48,7 @@ class HitEffects : public Component {
     float travelled;
   };
   std::vector<Tracer> flying_;
+  Ref<PooledSpawner> spawner_;
 };
 
 }  // namespace platform::fps

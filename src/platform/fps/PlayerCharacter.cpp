@@ -9,6 +9,7 @@ void PlayerCharacter::awake() {
   if (!input) input = gameObject().getComponent<FpsInput>();
   if (!motor) motor = gameObject().getComponent<PlayerMotor>();
   if (!look) look = gameObject().getComponent<LookControl>();
+  if (!soundSource) soundSource = gameObject().getComponent<audio::AudioSource>();
 }
 
 void PlayerCharacter::start() {
@@ -18,8 +19,9 @@ void PlayerCharacter::start() {
 }
 
 void PlayerCharacter::update() {
-  if (dead) return;
+  // Time comes back to normal speed whatever became of the body.
   updateBulletTime();
+  if (dead) return;
   updateReticle();
 }
 
@@ -29,7 +31,7 @@ void PlayerCharacter::updateBulletTime() {
   const bool wanted = input->bulletTimePress;
   if (wanted != bulletTimeActive) {
     bulletTimeActive = wanted;
-    if (playSound) playSound(wanted ? bulletTimeStartSound : bulletTimeEndSound);
+    if (soundSource) soundSource->playOneShot(wanted ? bulletTimeStartSound : bulletTimeEndSound);
   }
   // Scaled frame time: a paused game (time scale 0) stays paused.
   const float target = bulletTimeActive ? bulletTimeSpeed : 1.0f;
@@ -83,6 +85,8 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
   t.field("reachDistance", &PlayerCharacter::reachDistance).field("pickUpReticle", &PlayerCharacter::pickUpReticle);
   t.field("reticleItem", &PlayerCharacter::reticleItem);
   t.field("input", &PlayerCharacter::input).field("motor", &PlayerCharacter::motor).field("look", &PlayerCharacter::look);
+  t.field("soundSource", &PlayerCharacter::soundSource).field("bulletTimeStartSound", &PlayerCharacter::bulletTimeStartSound);
+  t.field("bulletTimeEndSound", &PlayerCharacter::bulletTimeEndSound);
   t.op("ApplyDamage", &PlayerCharacter::ApplyDamage).op("UpdateHitTime", &PlayerCharacter::UpdateHitTime);
   t.op("Die", &PlayerCharacter::Die);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/fps/FpsInput.h"
 
@@ -40,13 +41,13 @@ class PlayerCharacter : public Component {
   Ref<FpsInput> input;
   Ref<PlayerMotor> motor;
   Ref<LookControl> look;
+  Ref<audio::AudioSource> soundSource;  // the body's own sounds (its object's source when unset)
 
   // Hooks.
   std::function<void(float hitPointsLeft)> onHealthReported;
   std::function<void(bool pickUp, const std::string& itemInfo)> onReticleChanged;
   // What the player is looking at, if usable: its description. Set by whoever can cast rays.
   std::function<std::optional<std::string>(const Vec3& from, const Vec3& direction, float reach)> usableProbe;
-  std::function<void(const std::string& clip)> playSound;
 
   void awake() override;
   void start() override;

@@ -5,6 +5,8 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
@@ -105,6 +107,41 @@ std::optional<Vec2> TargetIndicator::edgePosition(const Vec3& cameraPosition, co
   return Vec2(onEdge.x, -onEdge.y);  // canvas y grows downwards
 }
 
+std::optional<Vec2> TargetIndicator::clearPlace(Vec2 edge, Vec2 half, const std::vector<Area>& keepClear) {
+  const float length = glm::length(edge);
+  const float step = 2.0f;
+  for (float along = length; along >= 0; along -= step) {
+    const Area marker{length > 0 ? edge * (along / length) : edge, half};
+    if (std::none_of(keepClear.begin(), keepClear.end(), [&](const Area& a) { return marker.overlaps(a); }))
+      return marker.centre;
+  }
+  return std::nullopt;
+}
+
+std::vector<TargetIndicator::Area> TargetIndicator::keepClearAreas(Vec2 canvas) const {
+  std::vector<Area> out;
+  const auto* uiSystem = engine().service<ui::UiSystem>();
+  const Vec2 screen = uiSystem ? uiSystem->screenSize() : canvas;
+  const Vec2 perUnit = canvas.x > 0 && canvas.y > 0 ? screen / canvas : Vec2(1);
+  std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    const bool drawn = o.getComponent<ui::Image>() || o.getComponent<ui::Text>();
+    if (drawn)
+      if (auto node = ui::UiLayout::locate(o, screen); node && !node->rect.empty()) {
+        const Vec2 size = Vec2(node->rect.width, node->rect.height) / perUnit;
+        // A layer over most of the screen is a backdrop, not a widget to keep clear of.
+        if (size.x * size.y < 0.5f * canvas.x * canvas.y) {
+          const Vec2 centre = node->rect.center() / perUnit - canvas * 0.5f;
+          out.push_back({centre, size * 0.5f + Vec2(clearance)});
+        }
+      }
+    for (const Transform* child : o.transform().children()) visit(child->gameObject());
+  };
+  for (const Ref<GameObject>& root : keepClearOf)
+    if (const GameObject* r = root.get()) visit(*r);
+  return out;
+}
+
 float TargetIndicator::cameraFieldOfView(const GameObject& camera) const {
   // The camera component lives in the render module; its registered field is enough.
   for (const auto& c : camera.components())
@@ -123,6 +160,7 @@ void TargetIndicator::lateUpdate() {
   GameObject* camera = engine().world().findWithTag("MainCamera");
   const Vec2 screen = canvasSize();
   const float fov = camera ? cameraFieldOfView(*camera) : fieldOfView;
+  const std::vector<Area> keepClear = keepClearAreas(screen);
   for (Tracked& t : tracked_) {
     if (!t.marker) t.marker = makeMarker(*t.target, t.type);
     GameObject& marker = *t.marker;
@@ -132,11 +170,12 @@ void TargetIndicator::lateUpdate() {
     }
     const auto at = edgePosition(camera->transform().position(), camera->transform().rotation(), fov, screen,
                                  edgeMargin, t.target->transform().position());
-    marker.setActive(at.has_value());
-    if (!at) continue;
-    marker.getComponent<ui::UiRect>()->anchoredPosition = *at;
-    // Turn the marker so its top points away from the screen centre.
-    marker.transform().setLocalRotation(math::angleAxis(glm::degrees(std::atan2(at->x, -at->y)), {0, 0, -1}));
+    const std::optional<Vec2> place = at ? clearPlace(*at, style(t.type).size * 0.5f, keepClear) : std::nullopt;
+    marker.setActive(place.has_value());
+    if (!place) continue;
+    marker.getComponent<ui::UiRect>()->anchoredPosition = *place;
+    // The chevron's tip points from the screen centre towards the target.
+    marker.getComponent<ui::Image>()->setRotation(glm::degrees(std::atan2(at->x, -at->y)));
   }
 }
 
@@ -147,7 +186,8 @@ void TargetIndicator::onDestroy() {
 
 void TargetIndicator::describe(TypeBuilder<TargetIndicator>& t) {
   t.field("fieldOfView", &TargetIndicator::fieldOfView).field("edgeMargin", &TargetIndicator::edgeMargin);
-  t.field("styles", &TargetIndicator::styles);
+  t.field("styles", &TargetIndicator::styles).field("keepClearOf", &TargetIndicator::keepClearOf);
+  t.field("clearance", &TargetIndicator::clearance);
   t.property<int>("trackedCount", [](const TargetIndicator& i) { return i.trackedCount(); },
                   [](TargetIndicator&, int) { throw FieldError("trackedCount is read-only"); });
 }

@@ -16,6 +16,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,8 @@ Image::Image(int width, int height, glm::u8vec4 fill) {
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], &fill, 4);
 }
 
-Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name, int limit) {
+  limit = std::min(limit, maxSide);
   if (bytes.empty()) throw RenderError("cannot decode " + name + ": no data");
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw RenderError("cannot decode " + name + ": too large");
@@ -44,9 +46,9 @@ Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name
   // Check the header before decoding so a hostile size never reaches the allocator.
   if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
     throw RenderError("cannot decode " + name + ": " + stbi_failure_reason());
-  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+  if (w <= 0 || h <= 0 || w > limit || h > limit)
     throw RenderError("cannot decode " + name + ": " + std::to_string(w) + "x" + std::to_string(h) +
-                      " is larger than " + std::to_string(maxSide) + " pixels a side");
+                      " is larger than " + std::to_string(limit) + " pixels a side");
   std::unique_ptr<stbi_uc, void (*)(void*)> data(
       stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4), stbi_image_free);
   if (!data) throw RenderError("cannot decode " + name + ": " + stbi_failure_reason());

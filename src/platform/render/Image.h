@@ -19,8 +19,10 @@ class Image {
   Image() = default;
   Image(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
 
-  // PNG, JPEG, BMP, TGA or GIF (first frame) bytes.
-  static Image decode(std::span<const std::uint8_t> bytes, const std::string& name = "image data");
+  // PNG, JPEG, BMP, TGA or GIF (first frame) bytes, at most `limit` pixels a side (which
+  // is itself held to maxSide).
+  static Image decode(std::span<const std::uint8_t> bytes, const std::string& name = "image data",
+                      int limit = maxSide);
   static Image loadFile(const std::string& path);
 
   std::vector<std::uint8_t> encodePng() const;

@@ -10,8 +10,8 @@ void Overlay::rect(const Rect& rect, const glm::vec4& color) {
 }
 
 void Overlay::image(const Rect& rect, TextureId texture, const glm::vec4& tint, const ImageFill& fill,
-                    const Rect& uv) {
-  commands_.push_back(OverlayQuad{rect, tint, texture, uv, fill});
+                    const Rect& uv, float rotation) {
+  commands_.push_back(OverlayQuad{rect, tint, texture, uv, fill, rotation});
 }
 
 void Overlay::text(std::shared_ptr<Font> font, std::string text, const Rect& box, const TextStyle& style,

@@ -34,6 +34,7 @@ struct OverlayQuad {
   TextureId texture;  // none: a flat rectangle
   Rect uv{0, 0, 1, 1};
   ImageFill fill;
+  float rotation = 0;  // degrees clockwise on screen, about the rectangle's centre
 };
 
 struct OverlayText {
@@ -52,7 +53,7 @@ class Overlay {
  public:
   void rect(const Rect& rect, const glm::vec4& color);
   void image(const Rect& rect, TextureId texture, const glm::vec4& tint = glm::vec4(1),
-             const ImageFill& fill = {}, const Rect& uv = {0, 0, 1, 1});
+             const ImageFill& fill = {}, const Rect& uv = {0, 0, 1, 1}, float rotation = 0);
   void text(std::shared_ptr<Font> font, std::string text, const Rect& box, const TextStyle& style,
             const glm::vec4& color = glm::vec4(1));
   void add(OverlayCommand command) { commands_.push_back(std::move(command)); }

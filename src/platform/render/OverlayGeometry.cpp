@@ -24,11 +24,20 @@ class Builder {
     if (q.rect.width <= 0 || q.rect.height <= 0 || q.color.w <= 0) return;
     begin(q.texture ? OverlayBatch::Source::Texture : OverlayBatch::Source::Solid, q.texture, nullptr);
     const glm::u8vec4 color = toBytes(q.color);
+    // A turned quad turns about its centre; y grows downwards, so a positive angle turns
+    // clockwise on screen.
+    const float radians = q.rotation * std::numbers::pi_v<float> / 180;
+    const glm::vec2 centre = q.rect.center(), turn{std::cos(radians), std::sin(radians)};
+    const auto turned = [&](glm::vec2 p) {
+      if (q.rotation == 0) return p;
+      const glm::vec2 d = p - centre;
+      return centre + glm::vec2(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
+    };
     // Texture coordinates follow the position inside the rectangle, so a partly filled
     // image shows the matching part of its picture rather than a squashed whole.
     const auto at = [&](glm::vec2 p) {
       const glm::vec2 f{(p.x - q.rect.x) / q.rect.width, (p.y - q.rect.y) / q.rect.height};
-      return OverlayVertex{p, {q.uv.x + f.x * q.uv.width, q.uv.y + f.y * q.uv.height}, color};
+      return OverlayVertex{turned(p), {q.uv.x + f.x * q.uv.width, q.uv.y + f.y * q.uv.height}, color};
     };
     const float amount = std::clamp(q.fill.amount, 0.0f, 1.0f);
     Rect r = q.rect;

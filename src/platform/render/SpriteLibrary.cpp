@@ -98,6 +98,19 @@ SpriteLook disc() {
           SpriteLook::Stretch::Whole};
 }
 
+// A chevron pointing up, with a darker rim so it reads on sand and sky alike: a marker that
+// an Image turns to face where it points.
+SpriteLook chevron() {
+  return {paint(64, 64,
+                [](glm::vec2 p) {
+                  const float d = std::min(distanceToSegment(p, {8, 50}, {32, 14}), distanceToSegment(p, {32, 14}, {56, 50}));
+                  if (d > 9) return Texel{};
+                  if (d > 6.5f) return Texel{0.35f, 1};
+                  return Texel{1, 1};
+                }),
+          SpriteLook::Stretch::Whole};
+}
+
 SpriteLook ring() {
   return {paint(64, 64,
                 [](glm::vec2 p) {
@@ -374,6 +387,7 @@ std::optional<SpriteLook> SpriteLibrary::look(std::string_view rawName) {
   if (name.empty()) return std::nullopt;
   if (containsAny(name, {"blood", "vignette", "damage"})) return vignette();
   if (containsAny(name, {"splash", "menu", "background"})) return backdrop();
+  if (containsAny(name, {"arrow", "chevron", "pointer"})) return chevron();
   if (containsAny(name, {"joystick", "ring"})) return ring();
   if (containsAny(name, {"round", "circle", "knob", "dot"})) return disc();
   if (containsAny(name, {"bar", "slider", "progress", "health"})) return gloss();

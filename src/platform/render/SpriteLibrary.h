@@ -29,6 +29,7 @@ struct SpriteLook {
 // "button_round" is a disc and "gun_shotgun" a shotgun, not the generic rifle):
 //   blood, vignette, damage        a frame of colour darkest at the edges, clear in the middle
 //   splash, menu, background       a backdrop that darkens towards the corners
+//   arrow, chevron, pointer        a chevron pointing up (turn the Image to aim it)
 //   joystick, ring                 a ring with a see-through middle
 //   round, circle, knob, dot       a disc, lit from above
 //   bar, slider, progress, health  a glossy strip

@@ -56,7 +56,7 @@ void nineSlice(const Rect& r, TextureId texture, const glm::vec4& color, float b
 
 }  // namespace
 
-UiPainter::UiPainter(Renderer& renderer) : sprites_(renderer) {
+UiPainter::UiPainter(Renderer& renderer) : sprites_(renderer), textures_(renderer) {
   try {
     regular_ = Font::loadFile(Font::defaultPath);
   } catch (const RenderError& e) {
@@ -73,6 +73,7 @@ UiPainter::UiPainter(Renderer& renderer) : sprites_(renderer) {
 UiPainter::~UiPainter() = default;
 
 void UiPainter::paint(const std::vector<ui::DrawItem>& items, glm::vec2 scale, Overlay& out) {
+  textures_.releaseUnused();
   for (const ui::DrawItem& item : items) {
     const Rect rect{item.rect.x * scale.x, item.rect.y * scale.y, item.rect.width * scale.x,
                     item.rect.height * scale.y};
@@ -89,15 +90,23 @@ void UiPainter::paint(const std::vector<ui::DrawItem>& items, glm::vec2 scale, O
 void UiPainter::image(const ui::DrawItem& item, const Rect& rect, Overlay& out) {
   const glm::vec4 color = toVec4(item.color);
   const ImageFill fill = toFill(item.fill);
+  if (item.texture) {
+    if (const TextureId texture = textures_.find(item.texture)) {
+      const ui::ScreenRect& uv = item.textureRect;
+      out.image(rect, texture, color, fill, {uv.x, uv.y, uv.width, uv.height});
+      return;
+    }
+  }
   const SpriteLibrary::Sprite* sprite = sprites_.find(item.sprite);
   if (!sprite) {
-    out.add(OverlayQuad{rect, color, {}, {0, 0, 1, 1}, fill});
-  } else if (sprite->stretch == SpriteLook::Stretch::NineSlice && fill.method != FillMethod::Radial360) {
+    out.add(OverlayQuad{rect, color, {}, {0, 0, 1, 1}, fill, item.rotation});
+  } else if (sprite->stretch == SpriteLook::Stretch::NineSlice && fill.method != FillMethod::Radial360 &&
+             item.rotation == 0) {
     // A partly filled rounded bar is a shorter rounded bar, not a cut-off one.
     nineSlice(fill.method == FillMethod::None ? rect : filledPart(rect, fill), sprite->texture, color,
               sprite->border, out);
   } else {
-    out.image(rect, sprite->texture, color, fill);
+    out.image(rect, sprite->texture, color, fill, {0, 0, 1, 1}, item.rotation);
   }
 }
 

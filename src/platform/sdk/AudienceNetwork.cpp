@@ -20,7 +20,7 @@ std::shared_ptr<InterstitialAd> AudienceNetwork::interstitial(const std::string&
   return std::make_shared<InterstitialAd>(sandbox_, placement);
 }
 std::shared_ptr<AdView> AudienceNetwork::adView(const std::string& placement, BannerSize size) {
-  return std::make_shared<AdView>(sandbox_, placement, size);
+  return std::make_shared<AdView>(sandbox_, placement, size, "AdView " + std::to_string(++banners_));
 }
 std::shared_ptr<NativeBannerAd> AudienceNetwork::nativeBanner(const std::string& placement) {
   return std::make_shared<NativeBannerAd>(sandbox_, placement);
@@ -91,11 +91,8 @@ void InterstitialAd::didFail(const std::string& error) {
   if (onError) onError(error);
 }
 
-AdView::AdView(AdSandbox& sandbox, std::string placement, BannerSize size)
-    : AudienceAd(sandbox, "AdView", std::move(placement)), size_(size) {
-  static int next = 0;
-  slot_ = "AdView " + std::to_string(++next);
-}
+AdView::AdView(AdSandbox& sandbox, std::string placement, BannerSize size, std::string slot)
+    : AudienceAd(sandbox, "AdView", std::move(placement)), slot_(std::move(slot)), size_(size) {}
 
 bool AdView::show(BannerPosition position) {
   if (!loaded_ || disposed_) {

@@ -58,7 +58,8 @@ enum class BannerPosition { Top, Bottom };
 
 class AdView final : public AudienceAd {
  public:
-  AdView(AdSandbox& sandbox, std::string placement, BannerSize size);
+  // `slot` names its rectangle on screen.
+  AdView(AdSandbox& sandbox, std::string placement, BannerSize size, std::string slot);
   std::function<void()> onLoad, onImpression, onClick;
   std::function<void(const std::string& error)> onError;
   // Draws the loaded banner at the top or bottom of the screen; false unless loaded.
@@ -102,6 +103,7 @@ class AudienceNetwork {
 
  private:
   AdSandbox& sandbox_;
+  int banners_ = 0;
 };
 
 }  // namespace platform::sdk

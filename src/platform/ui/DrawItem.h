@@ -1,12 +1,14 @@
 #pragma once
 // What the renderer draws of the UI: plain data in screen pixels, back to front.
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/FieldTraits.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/Texture.h"
 
 namespace platform::ui {
 
@@ -37,7 +39,12 @@ struct DrawItem {
   const void* source = nullptr;  // the component it came from, for tests and debugging
   // Rect and Image.
   std::string sprite;          // Image only
+  // Image only: a run-time texture drawn instead of the sprite, and the part of it shown
+  // (x, y, width, height as shares of the texture, from its top-left corner).
+  std::shared_ptr<const Texture> texture;
+  ScreenRect textureRect{0, 0, 1, 1};
   ImageFill fill;
+  float rotation = 0;          // Image only: degrees clockwise on screen about the centre
   // Text.
   std::string text;
   float fontSize = 0;          // screen pixels

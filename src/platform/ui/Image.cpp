@@ -21,12 +21,14 @@ Color Image::drawColor() const {
 void Image::describe(TypeBuilder<Image>& t) {
   t.field("sprite", &Image::sprite_)
       .field("overrideSprite", &Image::overrideSprite_)
+      .property<Sprite>("picture", [](const Image& i) { return i.picture_; }, [](Image&, Sprite) {})
       .field("color", &Image::color_)
       .field("fillMethod", &Image::fillMethod_)
       .property<float>("fillAmount", [](const Image& i) { return i.fillAmount_; },
                        [](Image& i, float v) { i.setFillAmount(v); })
       .field("fillOrigin", &Image::fillOrigin_)
       .field("fillClockwise", &Image::fillClockwise_)
+      .field("rotation", &Image::rotation_)
       .field("raycastTarget", &Image::raycastTarget_);
 }
 

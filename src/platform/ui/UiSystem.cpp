@@ -280,8 +280,17 @@ void UiSystem::buildDrawList(std::vector<DrawItem>& out) const {
         if (item.color.a <= 0) continue;
         item.sprite = image->activeSprite();
         item.kind = item.sprite.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Image;
+        if (const Sprite* picture = image->activePicture()) {
+          const auto w = static_cast<float>(picture->texture->width());
+          const auto h = static_cast<float>(picture->texture->height());
+          item.kind = DrawItem::Kind::Image;
+          item.texture = picture->texture;
+          item.textureRect = {picture->rect.x / w, picture->rect.y / h, picture->rect.width / w,
+                              picture->rect.height / h};
+        }
         item.rect = n.rect;
         item.fill = image->fill();
+        item.rotation = image->rotation();
         item.source = image;
         out.push_back(std::move(item));
       } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {

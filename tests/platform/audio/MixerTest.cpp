@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/audio/AudioTestClips.h"
@@ -488,6 +489,73 @@ TEST(MixerInstances, TwoMixersAreIndependent) {
   EXPECT_TRUE(b.mixer().isValid(id));  // same slot number, its own source
   EXPECT_FALSE(b.mixer().isPlaying(id));
   EXPECT_EQ(b.mixer().framesRendered(), 0);
+}
+
+// Headless runs mix nothing unless something records; sounds must still start, end, steal
+// voices and keep their places to the sample, so that a recording started later hears exactly
+// what it would have.
+TEST(MixerUnheard, MovesEveryVoiceExactlyAsMixingWould) {
+  VirtualAudioDevice heard(MixerConfig{.maxVoices = 4}), unheard(MixerConfig{.maxVoices = 4});
+  heard.startRecording();
+  struct Side {
+    VirtualAudioDevice& device;
+    std::vector<SourceId> sources;
+  };
+  std::vector<Side> sides{{heard, {}}, {unheard, {}}};
+  const ClipRef music = rampClip(30011, "music"), shot = clickClip(2400, 0.3f, "shot");
+  for (Side& side : sides) {
+    Mixer& m = side.device.mixer();
+    SourceSettings looping;
+    looping.clip = music;
+    looping.loop = true;
+    looping.pitch = 0.73f;
+    side.sources.push_back(m.createSource(looping));
+    SourceSettings plain;
+    plain.clip = shot;
+    side.sources.push_back(m.createSource(plain));
+    plain.pitch = 1.37f;
+    plain.spatialBlend = 1;
+    plain.position = {3, 0, 4};
+    side.sources.push_back(m.createSource(plain));
+  }
+  // Each step does the same to both mixers, then lets an odd stretch of time pass.
+  const std::vector<std::function<void(Mixer&, const std::vector<SourceId>&)>> steps{
+      [](Mixer& m, auto& s) { m.play(s[0]); },
+      [](Mixer& m, auto& s) { m.play(s[1]); },
+      [](Mixer& m, auto& s) { m.playScheduled(s[2], m.dspTime() + 0.0123); },
+      [&](Mixer& m, auto& s) {
+        for (int i = 0; i < 5; ++i) m.playOneShot(s[1], shot, 0.5f);  // more than there are voices
+      },
+      [](Mixer& m, auto& s) { m.setPitch(s[0], 1.0f); },
+      [](Mixer& m, auto& s) { m.play(s[0]); },  // a restart at pitch 1 from a whole position
+      [](Mixer& m, auto& s) { m.stop(s[1]); },
+      [&](Mixer& m, auto&) { m.playClipAtPoint(shot, {0, 0, 2}); },
+      [](Mixer& m, auto& s) { m.setPitch(s[0], 0.0f); },
+      [](Mixer& m, auto& s) { m.setPitch(s[0], 2.5f); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    for (Side& side : sides) {
+      steps[i](side.device.mixer(), side.sources);
+      side.device.advance(0.0371 * double(i + 1));
+    }
+    Mixer &a = heard.mixer(), &b = unheard.mixer();
+    ASSERT_EQ(a.framesRendered(), b.framesRendered());
+    EXPECT_EQ(a.activeVoices(), b.activeVoices());
+    for (std::size_t k = 0; k < sides[0].sources.size(); ++k) {
+      EXPECT_EQ(a.isPlaying(sides[0].sources[k]), b.isPlaying(sides[1].sources[k])) << "source " << k;
+      EXPECT_EQ(a.time(sides[0].sources[k]), b.time(sides[1].sources[k])) << "source " << k;
+    }
+  }
+  // From here on both are heard: the same samples, bit for bit.
+  unheard.startRecording();
+  const std::size_t before = heard.recording().size();
+  heard.advance(0.05);
+  unheard.advance(0.05);
+  const std::vector<float> tail(heard.recording().begin() + std::ptrdiff_t(before), heard.recording().end());
+  ASSERT_EQ(tail.size(), unheard.recording().size());
+  EXPECT_EQ(tail, unheard.recording());
+  EXPECT_GT(firstSoundingFrame(tail), -1);
 }
 
 }  // namespace

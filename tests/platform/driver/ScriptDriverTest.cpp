@@ -133,7 +133,7 @@ tap @Holder.posts[0].door
       {"@Holder.posts[0].door.x", "Holder.posts[0].door is not a record"},
       {"@Holder.posts[0].keys[0]", "Holder.posts[0].keys[0]: index out of range"},
       {"@Holder.target[0]", "Holder.target is not a list"},
-      {"@Holder.posts[-1].door", "bad index"},
+      {"@Holder.posts[-1].door", "index: expected a whole number"},
       {"@Holder[0]", "a field name comes first"},
       {"@Holder.posts[1", "bad index"},
       {"@Holder.posts..door", "bad path"},

@@ -153,3 +153,20 @@ TEST(Lifecycle, ComponentCanDestroyItselfDuringUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lifecycle, AnObjectSwitchedOnAndUnloadedInOneFrameNeverStarts) {
+  Fixture f;
+  Probe* p = f.spawn("Panel", nullptr, false);
+  f.engine.frame();
+  f.journal.take();
+  p->gameObject().setActive(true);  // queued for its start
+  f.engine.world().unloadScene();   // the scene goes before the frame's starts
+  f.engine.frame();
+  const Calls calls = f.journal.take();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Panel.start"), 0);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Panel.onDestroy"), calls.end());
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 
 using namespace platform;
@@ -50,6 +53,64 @@ TEST(Transform, ReparentingKeepsOrResetsTheWorldPose) {
   b->transform().setParent(&a->transform());
   a->transform().setParent(&b->transform());  // would be a cycle: refused
   EXPECT_EQ(a->transform().parent(), nullptr);
+}
+
+// World values are kept between calls; every change above a transform must show in it at
+// once. Each step reads every world pose (so all of them are kept) and compares it with one
+// worked out afresh from the local values up the chain.
+TEST(Transform, KeptWorldPoseFollowsEveryChangeAbove) {
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  std::function<Pose(const Transform&)> fresh = [&](const Transform& t) -> Pose {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    const Pose p = fresh(*t.parent());
+    return {p.position + p.rotation * (p.scale * t.localPosition()), p.rotation * t.localRotation(),
+            p.scale * t.localScale()};
+  };
+  Engine engine;
+  GameObject* a = engine.createObject("A");
+  GameObject* b = engine.createObject("B", a);
+  GameObject* c = engine.createObject("C", b);
+  GameObject* d = engine.createObject("D", c);
+  GameObject* e = engine.createObject("E");
+  const std::vector<Ref<GameObject>> all{a, b, c, d, e};  // some go away on the way
+  const std::vector<std::pair<const char*, std::function<void()>>> steps{
+      {"move the root", [&] { a->transform().setPosition({3, 1, -2}); }},
+      {"turn the root", [&] { a->transform().setEulerAngles({0, 90, 0}); }},
+      {"scale the root", [&] { a->transform().setLocalScale({2, 1, 0.5f}); }},
+      {"move a middle parent", [&] { b->transform().setLocalPosition({0, 2, 1}); }},
+      {"turn a middle parent", [&] { b->transform().setLocalEulerAngles({30, 0, 10}); }},
+      {"rotate in its own frame", [&] { c->transform().rotate({0, 45, 0}); }},
+      {"rotate in the world", [&] { c->transform().rotate({10, 0, 0}, Space::World); }},
+      {"translate the leaf", [&] { d->transform().translate({1, 0, 0}); }},
+      {"rotate around a point", [&] { b->transform().rotateAround({0, 0, 0}, {0, 1, 0}, 60); }},
+      {"look at a point", [&] { c->transform().lookAt({10, 0, 10}); }},
+      {"reparent keeping the world pose", [&] { c->transform().setParent(&e->transform()); }},
+      {"move the new parent", [&] { e->transform().setPosition({-5, 0, 4}); }},
+      {"move the old parent", [&] { b->transform().setPosition({7, 7, 7}); }},
+      {"reparent keeping the local values", [&] { c->transform().setParent(&a->transform(), false); }},
+      {"move the grandparent", [&] { a->transform().setLocalPosition({1, 1, 1}); }},
+      {"to the root of the scene", [&] { d->transform().setParent(nullptr); }},
+      {"world pose of a child", [&] { d->transform().setPositionAndRotation({2, 0, 2}, math::euler(0, 10, 0)); }},
+      {"a parent goes away", [&] {
+         engine.destroy(a);
+         engine.frame();
+       }},
+  };
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    step();
+    for (const Ref<GameObject>& o : all) {
+      if (!o) continue;
+      const Pose want = fresh(o->transform());
+      expectNear(o->transform().position(), want.position);
+      expectNear(o->transform().lossyScale(), want.scale);
+      EXPECT_GT(std::abs(glm::dot(o->transform().rotation(), want.rotation)), 1 - 1e-5f) << o->name();
+    }
+  }
 }
 
 TEST(Transform, ChildOrder) {

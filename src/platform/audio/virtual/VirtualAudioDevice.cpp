@@ -13,7 +13,8 @@ void VirtualAudioDevice::advance(double seconds) {
   const auto target = std::int64_t(std::llround(elapsed_ * kSampleRate));
   for (std::int64_t left = target - mixer_.framesRendered(); left > 0;) {
     const int frames = int(std::min<std::int64_t>(left, kBlockFrames));
-    mixer_.render(block_.data(), frames);
+    // Nobody hears a virtual device: its samples are worth mixing only for a recording.
+    mixer_.render(recording_ ? block_.data() : nullptr, frames);
     if (recording_) recorded_.insert(recorded_.end(), block_.begin(), block_.begin() + 2 * frames);
     left -= frames;
   }

@@ -1,0 +1,71 @@
+// The panels against the shipped reference server, run in-process on a free loopback port.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "PromoFixture.h"
+#include "PromoServer.h"
+#include "crosspromo/crossPromo_IconAd.h"
+#include "crosspromo/crossPromo_pannel.h"
+#include "crosspromo/crossPromo_splashAd.h"
+#include "crosspromo/crosspromobanner.h"
+
+using namespace platform;
+
+namespace {
+
+struct ReferenceServerTest : ::testing::Test, testing_support::PromoFixture {
+  crosspromo_server::PromoServer server{crosspromo_server::PromoCatalogue::load(PROMO_GAMES_FILE)};
+  std::thread serving;
+
+  void SetUp() override {
+    const int port = server.bind("127.0.0.1", 0);
+    serving = std::thread([this] { server.run(); });
+    for (int i = 0; i < 5000 && !server.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    crosspromoHelper::Api = "http://127.0.0.1:" + std::to_string(port);
+  }
+  void TearDown() override {
+    server.stop();
+    serving.join();
+  }
+};
+
+}  // namespace
+
+TEST_F(ReferenceServerTest, EveryPanelFillsWithAnotherGameAndOpensItsStorePage) {
+  auto* icon = panel<crossPromo_IconAd>("Icon");
+  auto* big = panel<crossPromo_pannel>("Big");
+  auto* splash = panel<crossPromo_splashAd>("Splash");
+  auto* banner = panel<crosspromobanner>("Banner");
+  engine.frame();
+  ASSERT_TRUE(settle());
+  engine.frame();  // the picture fetches started on the last frame
+  ASSERT_TRUE(settle());
+
+  for (Component* p : std::vector<Component*>{icon, big, splash, banner})
+    EXPECT_EQ(kids(*p), (std::vector<bool>{true, true, true})) << p->gameObject().name();
+  EXPECT_EQ(pictureOf(*icon)->picture().rect.width, 128);
+  EXPECT_EQ(pictureOf(*big)->picture().rect.width, 512);
+  EXPECT_EQ(pictureOf(*splash)->picture().rect.width, 512);
+  ASSERT_TRUE(icon->model && big->model && splash->model && banner->model);
+  EXPECT_NE(icon->model->pakagenname, app.packageName());
+  EXPECT_NE(splash->model->pakagenname, big->model->pakagenname) << "the splash promotes a second game";
+
+  icon->BannerClick();
+  big->BannerClick();
+  splash->BannerClick();
+  banner->BannerClick();
+  const std::string store = "https://play.google.com/store/apps/details?id=";
+  EXPECT_EQ(opened, (std::vector<std::string>{store + icon->model->pakagenname, store + big->model->pakagenname,
+                                              store + splash->model->pakagenname, store + banner->model->pakagenname}));
+  EXPECT_TRUE(engine.log().warnings().empty());
+}
+
+TEST_F(ReferenceServerTest, WithTheServerGoneThePanelsStayHidden) {
+  server.stop();
+  auto* big = panel<crossPromo_pannel>();
+  ASSERT_TRUE(fetched(*big));
+  EXPECT_EQ(kids(*big), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(big->model);
+  EXPECT_TRUE(engine.log().warnings().empty()) << "no server is no fault: the game just shows no promotion";
+}

@@ -1,0 +1,133 @@
+// The web layer's own rules, over a transport the test drives by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/web/WebSystem.h"
+#include "support/WebFixture.h"
+
+using namespace platform;
+
+namespace {
+
+class ScriptedTransport final : public web::WebTransport {
+ public:
+  std::vector<std::string> started;
+  std::vector<web::TransferId> cancelled;
+  std::vector<web::TransferResult> finishing;  // handed back on the next poll
+
+  web::TransferId start(const std::string& url, const web::WebLimits&) override {
+    started.push_back(url);
+    return started.size();
+  }
+  void cancel(web::TransferId id) override { cancelled.push_back(id); }
+  std::vector<web::TransferResult> poll() override { return std::exchange(finishing, {}); }
+  std::size_t activeCount() const override { return started.size() - cancelled.size(); }
+  void finish(web::TransferId id, std::string body, bool ok = true) {
+    finishing.push_back({id, ok, ok ? 200 : 0, ok ? "" : "refused", std::move(body)});
+  }
+};
+
+// Fetches one address in a routine and notes what came back.
+class Fetcher : public Component {
+ public:
+  std::string address;
+  web::ReplyKind kind = web::ReplyKind::Text;
+  std::vector<std::string> seen;
+  int pictureWidth = 0;
+
+  void start() override { startRoutine(Fetch(), "Fetch"); }
+  Routine Fetch() {
+    web::WebRequest request = engine().service<web::WebSystem>()->get(address, kind);
+    co_await request;
+    seen.push_back(request.reply().ok ? "ok:" + request.reply().text : "failed:" + request.reply().error);
+    pictureWidth = request.reply().picture.width();
+  }
+};
+
+struct WebSystemTest : ::testing::Test {
+  Engine engine;
+  ScriptedTransport* transport = new ScriptedTransport;
+  web::WebSystem web{engine, std::unique_ptr<web::WebTransport>(transport), testing_support::quickLimits()};
+
+  Fetcher* fetcher(const std::string& address, web::ReplyKind kind = web::ReplyKind::Text) {
+    auto* f = engine.createObject("Fetcher")->addComponent<Fetcher>();
+    f->address = address;
+    f->kind = kind;
+    return f;
+  }
+};
+
+}  // namespace
+
+TEST_F(WebSystemTest, TheRoutineResumesOnTheFrameThatPollsTheReply) {
+  Fetcher* f = fetcher("http://127.0.0.1:1/a");
+  engine.runFrames(3);
+  EXPECT_TRUE(f->seen.empty());
+  transport->finish(1, R"({"a":1})");
+  engine.frame();
+  EXPECT_EQ(f->seen, std::vector<std::string>{R"(ok:{"a":1})"});
+  EXPECT_EQ(web.pendingCount(), 0u);
+}
+
+TEST_F(WebSystemTest, AddressesThatAreNotHttpFailAtOnceWithoutReachingTheTransport) {
+  Fetcher* empty = fetcher("");
+  Fetcher* file = fetcher("file:///etc/passwd");
+  engine.frame();
+  EXPECT_EQ(empty->seen, std::vector<std::string>{"failed:no address"});
+  EXPECT_EQ(file->seen, std::vector<std::string>{"failed:not an http or https address: file:///etc/passwd"});
+  EXPECT_TRUE(transport->started.empty());
+}
+
+TEST_F(WebSystemTest, DestroyingTheOwnerCancelsTheTransferAndNothingRunsAfter) {
+  Fetcher* f = fetcher("http://127.0.0.1:1/a");
+  engine.frame();
+  engine.destroy(&f->gameObject());
+  engine.frame();
+  EXPECT_EQ(transport->cancelled, std::vector<web::TransferId>{1});
+  transport->finish(1, "late");
+  engine.runFrames(2);  // the late reply finds nobody; nothing resumes, nothing crashes
+  EXPECT_EQ(web.pendingCount(), 0u);
+}
+
+TEST_F(WebSystemTest, UnloadingTheSceneCancelsItsTransfers) {
+  fetcher("http://127.0.0.1:1/a");
+  fetcher("http://127.0.0.1:1/b");
+  engine.frame();
+  engine.unloadScene();
+  engine.frame();
+  std::sort(transport->cancelled.begin(), transport->cancelled.end());
+  EXPECT_EQ(transport->cancelled, (std::vector<web::TransferId>{1, 2}));
+}
+
+TEST_F(WebSystemTest, PictureRepliesAreDecodedWithinTheSideLimit) {
+  Fetcher* small = fetcher("http://127.0.0.1:1/small.png", web::ReplyKind::Picture);
+  Fetcher* huge = fetcher("http://127.0.0.1:1/huge.png", web::ReplyKind::Picture);
+  Fetcher* wide = fetcher("http://127.0.0.1:1/wide.png", web::ReplyKind::Picture);
+  engine.frame();
+  transport->finish(1, testing_support::pngOf(16, 8));
+  transport->finish(2, testing_support::pngHeaderClaiming(20000, 20000));
+  transport->finish(3, testing_support::pngOf(testing_support::quickLimits().maxPictureSide + 1, 1));
+  engine.frame();
+  EXPECT_EQ(small->pictureWidth, 16);
+  ASSERT_EQ(huge->seen.size(), 1u);
+  EXPECT_EQ(huge->seen[0].rfind("failed:", 0), 0u) << huge->seen[0];
+  EXPECT_EQ(huge->pictureWidth, 0);
+  ASSERT_EQ(wide->seen.size(), 1u);
+  EXPECT_EQ(wide->seen[0].rfind("failed:", 0), 0u) << wide->seen[0];
+}
+
+TEST_F(WebSystemTest, ARequestOutlivingItsWebLayerReadsAsFailed) {
+  web::WebRequest request;
+  {
+    Engine other;
+    auto* t = new ScriptedTransport;
+    web::WebSystem shortLived(other, std::unique_ptr<web::WebTransport>(t));
+    request = shortLived.get("http://127.0.0.1:1/a", web::ReplyKind::Text);
+    EXPECT_FALSE(request.isDone());
+  }
+  EXPECT_TRUE(request.isDone());
+  EXPECT_FALSE(request.reply().ok);
+  request.release();  // no web layer to tell: harmless
+}
