@@ -185,7 +185,7 @@ TEST_F(DriverTest, ErrorsAndFailures) {
       {"frames 2.5", 2, "frames: expected a whole number"},
       {"fps 1e-7", 2, "line 1: fps: expected a number from 1 to 1000"},
       {"fps inf", 2, "fps: expected a number"},
-      {"load Yard\nprint name @Holder.spots[99999999999999]", 2, "line 2: @Holder.spots[99999999999999]: index out of range"},
+      {"load Yard\nprint name @Holder.spots[99999999999999]", 2, "line 2: index: expected a whole number"},
       {"load Yard\nset Boss Probe.hits 99999999999", 2, "line 2: Probe.hits: the integer 99999999999 is outside"},
       {"load Yard\nset Boss Holder.aim 1e300,0,0", 2, "outside the range of a float"},
       // A path that leads back through itself is a cycle, not a stack overflow.
