@@ -186,7 +186,7 @@ struct Game::Impl {
     AdsConfig::configure(settings, engine->log());
     sdk::SandboxOptions adOptions;
     adOptions.settings = settings.find("adSandbox");
-    if (!validation) adOptions.analyticsFile = (dir / "analytics.jsonl").string();
+    if (!validation) adOptions.analyticsFile = (dir / "analytics.jsonl").string();  // a validation writes nothing
     adOptions.headless = options.headless;
     adOptions.seed = options.seed;
     adOptions.pauseAudio = [this](bool paused) {
@@ -418,13 +418,14 @@ int Game::validate() {
   std::vector<SceneEntry> list;
   try {
     list = readBuildList(assetDirectory());
-    // Each scene loads into a game of its own, as a fresh install would start it.
+    // One game for every file, as one run loads scene after scene (the ad networks, among
+    // others, live for the process); each scene starts on fresh settings, as on a fresh install.
+    Impl game(options, /*validation=*/true);
     for (size_t i = 0; i < list.size(); ++i) {
-      Impl game(options, /*validation=*/true);
+      game.prefs->deleteAll();
       report("scene " + std::to_string(i) + " \"" + list[i].name + "\"",
              problemsOf(*game.engine, true, [&] { game.engine->scenes().loadNow(static_cast<int>(i)); }));
     }
-    Impl game(options, /*validation=*/true);
     const std::string folder = assetDirectory() + "/prefabs";
     std::error_code ec;
     for (auto& f : fs::recursive_directory_iterator(folder, ec)) {

@@ -57,8 +57,8 @@ void advanceSelectedLevel(Store& store, int levelCount) {
   store.set(keys::SelectedLevel, next);
 }
 
-int32_t addCash(int32_t balance, int32_t amount) {
-  const int64_t sum = int64_t{balance} + amount;
+int32_t saturatingSum(int32_t count, int32_t amount) {
+  const int64_t sum = int64_t{count} + amount;
   return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }

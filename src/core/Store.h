@@ -61,8 +61,8 @@ bool unlockAfterCompletion(Store& store, int levelCount);
 void unlockOneMore(Store& store, int levelCount);
 // Continue after a completion: the next level, back to 0 past the unlocked ones.
 void advanceSelectedLevel(Store& store, int levelCount = std::numeric_limits<int>::max());
-// A stored balance plus a reward, held at the largest balance rather than wrapping.
-int32_t addCash(int32_t balance, int32_t amount);
+// A stored count (cash, stars) plus an amount, held at the int range rather than wrapping.
+int32_t saturatingSum(int32_t count, int32_t amount);
 }  // namespace progress
 
 }  // namespace Vennik

@@ -11,7 +11,7 @@ class Constant {
   static void Initialize(Vennik::Store s) { s.initialise(Vennik::keys::TotalLevelsUnlock); }
   static int GetTotalLevelsUnlock(Vennik::Store s) {
     Initialize(s);
-    return s.get(Vennik::keys::TotalLevelsUnlock);
+    return s.getWithin(Vennik::keys::TotalLevelsUnlock, 0, 20);  // the counter stops at 20
   }
   static void SetTotalLevelsUnlock(Vennik::Store s) {
     const int n = GetTotalLevelsUnlock(s) + 1;
@@ -19,7 +19,7 @@ class Constant {
   }
   static int GetTotalStars(Vennik::Store s) { return s.get(Vennik::keys::TotalStars); }
   static void SetTotalStars(Vennik::Store s, int newCount) {
-    s.set(Vennik::keys::TotalStars, GetTotalStars(s) + newCount);
+    s.set(Vennik::keys::TotalStars, Vennik::progress::saturatingSum(GetTotalStars(s), newCount));
     s.save();
   }
 };

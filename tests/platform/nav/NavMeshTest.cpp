@@ -217,6 +217,14 @@ TEST_F(NavMeshTest, ACraftedTileWithAMatchingChecksumIsRefused) {
          auto* polys = reinterpret_cast<dtPoly*>(t.data() + polysAt);
          std::swap(polys[0].verts[0], polys[0].verts[1]);
        }},
+      // Found by the cache fuzzer: Detour's nearest point read through a null corner.
+      {"a polygon whose detail has no outline",
+       [&](auto& t) {
+         const auto& d = *reinterpret_cast<dtPolyDetail*>(t.data() + detailAt);
+         const size_t trisAt = detailAt + align4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+                               align4(sizeof(float) * 3 * h.detailVertCount);
+         for (unsigned k = 0; k < d.triCount; ++k) t[trisAt + (d.triBase + k) * 4 + 3] = 0;
+       }},
       {"a polygon without detail triangles", [&](auto& t) { reinterpret_cast<dtPolyDetail*>(t.data() + detailAt)->triCount = 0; }},
   };
   EXPECT_NO_THROW(loadRecastNavMesh(cacheFileBytes(tile, mesh->settings()))) << "the untouched tile loads";

@@ -103,13 +103,17 @@ std::string checkDetourTile(const unsigned char* data, size_t size) {
     // Detour's nearest-point search assumes at least one real triangle per polygon: with none
     // it reads through a null corner.
     if (d.triCount == 0) return "a tile polygon has no detail triangles";
+    // The same search, for a point off the polygon, walks only the edges marked as its outline.
+    bool outlined = false;
     for (unsigned t = 0; t < d.triCount; ++t) {
       const unsigned char* corner = &tri[(size_t{d.triBase} + t) * 4];
       for (int k = 0; k < 3; ++k)
         if (corner[k] >= pl.vertCount + d.vertCount) return "a tile detail triangle names a corner past its polygon's";
       if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
         return "a tile detail triangle has fewer than three corners";
+      for (int edge = 0; edge < 3; ++edge) outlined = outlined || ((corner[3] >> (2 * edge)) & DT_DETAIL_EDGE_BOUNDARY);
     }
+    if (!outlined) return "a tile polygon's detail has no outline";
   }
 
   // 4. The polygons fit together: each convex and wound as the others, and each inner edge
