@@ -21,9 +21,11 @@ struct PanelTest : ::testing::Test, testing_support::PromoFixture {
 
   void SetUp() override {
     auto& s = http.server();
-    s.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    // Noted before the answer goes out, so a reply the game has read is always counted.
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(askedLock);
       asked.push_back(req.path);
+      return httplib::Server::HandlerResponse::Unhandled;
     });
     const auto answer = [this](const httplib::Request&, httplib::Response& res) {
       std::string body = record;
@@ -41,6 +43,8 @@ struct PanelTest : ::testing::Test, testing_support::PromoFixture {
     http.start();
     crosspromoHelper::Api = http.address();
   }
+  // The server thread writes into this fixture: it ends before the fixture does.
+  void TearDown() override { http.stop(); }
   std::vector<std::string> paths() {
     std::lock_guard lock(askedLock);
     return asked;
