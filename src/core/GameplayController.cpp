@@ -1,5 +1,6 @@
 #include "core/GameplayController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "advertising/FbLogger.h"
@@ -81,8 +82,11 @@ void GameplayController::ShowLevelObjective() {
 void GameplayController::update() {
   if (timer) {
     timerVar -= engine().time().deltaTime;
-    if (minutesText) minutesText->setText(format::number(std::floor(timerVar / 60), "00"));
-    if (secondsText) secondsText->setText(format::number(std::fmod(timerVar, 60.0f), "00"));
+    // Split the whole seconds the display shows, so 119.99 s reads 02:00 and never 01:60,
+    // and the last fraction of a second never reads as a negative minute.
+    const float shown = std::max(0.0f, std::round(timerVar));
+    if (minutesText) minutesText->setText(format::number(std::floor(shown / 60), "00"));
+    if (secondsText) secondsText->setText(format::number(std::fmod(shown, 60.0f), "00"));
   }
   if (timerVar <= 0 && !timeUp) {
     LevelFailed();

@@ -41,6 +41,10 @@ TEST_F(LevelController, CountdownShowsMinutesAndSecondsAndFailsOnce) {
   engine.frame();
   EXPECT_EQ(controller->minutesText->text(), "01");
   EXPECT_EQ(controller->secondsText->text(), "15");
+  // A fraction under a whole minute reads as that minute, not as 60 seconds of the one before.
+  controller->timerVar = 120;
+  engine.frame();
+  EXPECT_EQ(controller->minutesText->text() + ":" + controller->secondsText->text(), "02:00");
   controller->timerVar = 0.5f;
   engine.runSeconds(10);
   EXPECT_TRUE(controller->timeUp);
