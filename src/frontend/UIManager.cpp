@@ -156,7 +156,7 @@ int UIManager::levelCount() const { return GameData::Instance ? GameData::Instan
 int UIManager::unlockedLevels() {
   // A count below one or past the mission reads as the first run's single level.
   const int n = levelCount();
-  return stored_.read(keys::TotalLevels, [n](int v) { return v >= 1 && v <= std::max(1, n); }, keys::TotalLevels.initial);
+  return stored_.read(keys::TotalLevels, 1, std::max(1, n), keys::TotalLevels.initial);
 }
 
 void UIManager::hideUnlockedLocks() {
