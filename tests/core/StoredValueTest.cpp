@@ -37,7 +37,7 @@ TEST_P(StoredSelection, OutsideTheCataloguePlaysLevelZeroAndIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredSelection,
-                         ::testing::Values(6, 100000, -1, std::numeric_limits<int32_t>::max(),
+                         ::testing::Values(12, 100000, -1, std::numeric_limits<int32_t>::max(),
                                            std::numeric_limits<int32_t>::min()));
 
 struct StoredProgress : testing_support::ShippedGameplay {};

@@ -93,12 +93,12 @@ TEST_F(LevelSelectionTest, AVideoUnlocksOneMoreLevelUpToTheWholeMission) {
   EXPECT_EQ(m.LevelButtons[1]->image()->color(), Color(1, 1, 1, 1));
   EXPECT_EQ(m.LevelButtons[2]->image()->color(), Color(0.5f, 0.5f, 0.5f, 1));
 
-  // With every level open it stays at the mission's six and hides every overlay.
-  store.set(keys::TotalLevels, 6);
-  store.set(keys::unLockLevels, 7);
+  // With every level open it stays at the mission's twelve and hides every overlay.
+  store.set(keys::TotalLevels, 12);
+  store.set(keys::unLockLevels, 13);
   m.rewardedVideo();
-  EXPECT_EQ(store.get(keys::TotalLevels), 6);
-  EXPECT_EQ(store.get(keys::unLockLevels), 8);
+  EXPECT_EQ(store.get(keys::TotalLevels), 12);
+  EXPECT_EQ(store.get(keys::unLockLevels), 14);
   for (const auto& lock : m.lockButtons) EXPECT_FALSE(lock->activeSelf());
   for (const auto& b : m.LevelButtons) EXPECT_EQ(b->image()->color(), Color(1, 1, 1, 1));
 }
@@ -132,7 +132,7 @@ TEST_F(LevelSelectionTest, StoredCountsTheMenuCannotUseReadAsTheFirstRunAndStayS
 
 TEST_F(LevelSelectionTest, AChoiceOutsideTheMissionStartsNothing) {
   UIManager& m = loadMenu();
-  m.SelectLevel(6);
+  m.SelectLevel(12);
   m.SelectLevel(-1);
   seconds(1);
   EXPECT_EQ(engine.scenes().activeIndex(), kMenuScene);

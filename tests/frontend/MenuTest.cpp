@@ -21,7 +21,7 @@ TEST_F(MenuTest, FirstStartUpStoresTheFirstRunKeysShowsTheMissionAndPlaysTheMenu
   EXPECT_EQ(m.currentMenu, "MainMenu");
   EXPECT_EQ(text("Canvas/MainMenu/MissionTitle"), "Operation Desert Hawk");
   EXPECT_EQ(text("Canvas/MainMenu/MissionDescription"), "Fly in alone, clear the valley of terrorists and get out alive.");
-  ASSERT_EQ(m.LevelButtons.size(), 6u) << "one button per catalogue level; the last child is not one";
+  ASSERT_EQ(m.LevelButtons.size(), 12u) << "one button per catalogue level; the last child is not one";
   for (size_t i = 0; i < m.LevelButtons.size(); ++i) {
     SCOPED_TRACE(i);
     const Color c = m.LevelButtons[i]->image()->color();
@@ -29,7 +29,7 @@ TEST_F(MenuTest, FirstStartUpStoresTheFirstRunKeysShowsTheMissionAndPlaysTheMenu
   }
   EXPECT_EQ(at("Canvas/LevelSelection/Levels/Video").getComponent<ui::Image>()->color(), Color(0.2f, 0.45f, 0.7f, 1))
       << "the trailing child is never tinted";
-  ASSERT_EQ(m.lockButtons.size(), 5u);
+  ASSERT_EQ(m.lockButtons.size(), 11u);
   for (const auto& lock : m.lockButtons) EXPECT_TRUE(lock->activeSelf()) << "no overlay hidden on a first run";
   EXPECT_FALSE(at("Canvas/LevelSelection/Levels/Level 1/Lock").activeSelf()) << "the first level has no lock";
   EXPECT_TRUE(engine.log().contains("lock btns-2"));
