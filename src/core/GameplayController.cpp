@@ -10,6 +10,7 @@
 #include "core/LevelObjective.h"
 #include "core/Store.h"
 #include "frontend/SoundController.h"
+#include "opponents/TerroristAI.h"
 #include "platform/app/AppServices.h"
 #include "platform/engine/Format.h"
 #include "weapons/GunDataManager.h"
@@ -26,12 +27,65 @@ void GameplayController::awake() {
   // 2.
   const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
   if (!Testing) SelectedLevel = store.getWithin(keys::SelectedLevel, 0, levels - 1);
+  // A broken level is refused as a choice outside the catalogue is: the first sound one plays.
+  SelectedLevel = checkLevels();
   // 3.
   if (GameData::Instance) _selectedLevel = GameData::Instance->findLevel(0, SelectedLevel);
   // 4.
   StartGame();
   // 5.
   ActivateLevel(SelectedLevel);
+}
+
+namespace {
+
+// Inactive objects count: every level but the chosen one is switched off.
+bool holdsTagged(const GameObject& o, std::string_view tag) {
+  if (o.compareTag(tag)) return true;
+  for (const Transform* c : o.transform().children())
+    if (holdsTagged(c->gameObject(), tag)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> GameplayController::levelProblems(int i) const {
+  std::vector<std::string> problems;
+  const Vennik::Level* level = GameData::Instance ? GameData::Instance->findLevel(0, i) : nullptr;
+  if (!level) return problems;
+  const LevelDesing* design = i < static_cast<int>(AllLevels.size()) ? &AllLevels[i] : nullptr;
+  if (!design)
+    problems.push_back("has no start pose: AllLevels has no entry for it");
+  else if (!design->PlayerStartPose)
+    problems.push_back("has no start pose: its PlayerStartPose object is missing");
+  if (i >= static_cast<int>(levelsTimerList.size()) || !(levelsTimerList[i] > 0))
+    problems.push_back("has no countdown in levelsTimerList");
+  const GameObject* root = design ? design->LevelObj.get() : nullptr;
+  const int soldiers = root ? static_cast<int>(root->getComponentsInChildren<TerroristAI>(true).size()) : 0;
+  if (level->target > soldiers)
+    problems.push_back("asks for " + std::to_string(level->target) + (level->target == 1 ? " kill" : " kills") +
+                       " but places " + std::to_string(soldiers) + (soldiers == 1 ? " soldier" : " soldiers"));
+  if (level->target <= 0) {
+    if (!root || !holdsTagged(*root, "bottleYellow")) problems.push_back("is a bottle level (target 0) without bottles");
+  }
+  return problems;
+}
+
+int GameplayController::checkLevels() {
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  int firstSound = -1;
+  bool chosenSound = true;
+  for (int i = 0; i < levels; ++i) {
+    const std::vector<std::string> problems = levelProblems(i);
+    for (const std::string& p : problems) engine().log().warn("GameplayController: level " + std::to_string(i + 1) + " " + p);
+    if (problems.empty() && firstSound < 0) firstSound = i;
+    if (!problems.empty() && i == SelectedLevel) chosenSound = false;
+  }
+  if (chosenSound || firstSound < 0) return SelectedLevel;
+  engine().log().warn("GameplayController: level " + std::to_string(SelectedLevel + 1) + " cannot be played; level " +
+                      std::to_string(firstSound + 1) + " plays instead");
+  refused_ = true;
+  return firstSound;
 }
 
 void GameplayController::start() {
@@ -136,7 +190,9 @@ void GameplayController::LevelCompleted() {
   // 2. Only the newest unlocked level unlocks the next one.
   const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
   const int unlocked = store.getWithin(keys::TotalLevels, 0, levels);
-  if (unlocked - store.getWithin(keys::SelectedLevel, 0, levels - 1) == 1) {
+  // A level played in place of a refused one unlocks as itself, not as the one refused.
+  const int played = refused_ ? SelectedLevel : store.getWithin(keys::SelectedLevel, 0, levels - 1);
+  if (unlocked - played == 1) {
     FbLogger::Instance(engine()).logEvent("Level completed No" + std::to_string(unlocked + 1));
     Vennik::progress::unlockOneMore(store, levels);
   }

@@ -2,6 +2,7 @@
 // The level controller of the gameplay scene: switches on the chosen level, places the
 // player, runs the countdown and the HUD, and the ways out of a level: completion (reward
 // and unlock), failure and the pause panel.
+#include <string>
 #include <vector>
 
 #include "core/Level.h"
@@ -62,10 +63,16 @@ class GameplayController : public platform::Component {
   void OnReplayPressed();
   void OnContinueePressed();
   void ShowTutorial();
+  // What keeps level `i` of the catalogue from being played as it stands in this scene (no
+  // start pose, no countdown, more kills asked than soldiers placed, a bottle level without
+  // bottles), one text each; empty when it is sound.
+  std::vector<std::string> levelProblems(int i) const;
 
   static void describe(platform::TypeBuilder<GameplayController>& t);
 
  private:
   void vibrate();
+  int checkLevels();
   bool decided_ = false;  // completed or failed
+  bool refused_ = false;  // the chosen level was broken and another one plays
 };

@@ -45,7 +45,7 @@ struct LevelContent : SoldierWorld {
 
 TEST_F(LevelContent, EveryLevelHoldsItsTargetsOnWalkableGroundWithPatrolsThatWalk) {
   std::map<std::string, int> kinds;
-  for (int level = 1; level <= 4; ++level) {
+  for (int level : {1, 2, 3, 4, 8, 9}) {
     SCOPED_TRACE("Level " + std::to_string(level));
     for (GameObject* root : engine.world().rootObjects())
       if (root->name().rfind("Level ", 0) == 0) engine.destroy(root);
