@@ -111,6 +111,22 @@ SpriteLook chevron() {
           SpriteLook::Stretch::Whole};
 }
 
+// The view down a rifle scope: black all round a round opening in the middle, its edge
+// shading off like the tube's own rim. Drawn far bigger than the screen (the opening spans
+// 0.28 of the picture, so a picture 2560 canvas units wide has an opening 720 across) so the
+// black reaches every edge of any screen shape.
+SpriteLook scopeLens() {
+  constexpr int size = 512;
+  constexpr float opening = size * 0.5f * 720.0f / 2560.0f;
+  return {paint(size, size,
+                [](glm::vec2 p) {
+                  const float d = glm::distance(p, glm::vec2(size * 0.5f));
+                  const float a = smoothstep(opening - 7, opening, d);
+                  return Texel{0.02f, a};
+                }),
+          SpriteLook::Stretch::Whole};
+}
+
 SpriteLook ring() {
   return {paint(64, 64,
                 [](glm::vec2 p) {
@@ -387,6 +403,7 @@ std::optional<SpriteLook> SpriteLibrary::look(std::string_view rawName) {
   if (name.empty()) return std::nullopt;
   if (containsAny(name, {"blood", "vignette", "damage"})) return vignette();
   if (containsAny(name, {"splash", "menu", "background"})) return backdrop();
+  if (containsAny(name, {"lens"})) return scopeLens();
   if (containsAny(name, {"arrow", "chevron", "pointer"})) return chevron();
   if (containsAny(name, {"joystick", "ring"})) return ring();
   if (containsAny(name, {"round", "circle", "knob", "dot"})) return disc();
