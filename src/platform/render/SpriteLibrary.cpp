@@ -127,6 +127,23 @@ SpriteLook scopeLens() {
           SpriteLook::Stretch::Whole};
 }
 
+// A thick arc pointing up, thinning towards its ends: the hit-direction marker. Its curve
+// is the circle of 137 texels about a centre below the picture, so drawn 140 units wide it
+// hugs a circle of 150 units round the middle of the screen whichever way it is turned.
+SpriteLook hitArc() {
+  return {paint(128, 48,
+                [](glm::vec2 p) {
+                  const float fromCentre = glm::distance(p, glm::vec2(64, 24 + 137));
+                  const float along = std::abs(p.x - 64) / 60;  // 0 in the middle, 1 at the tips
+                  if (along > 1) return Texel{};
+                  const float half = 2 + 7 * (1 - along * along);
+                  const float d = std::abs(fromCentre - 137);
+                  if (d > half) return Texel{};
+                  return Texel{d > half - 1.5f ? 0.55f : 1.0f, 1};
+                }),
+          SpriteLook::Stretch::Whole};
+}
+
 SpriteLook ring() {
   return {paint(64, 64,
                 [](glm::vec2 p) {
@@ -404,6 +421,7 @@ std::optional<SpriteLook> SpriteLibrary::look(std::string_view rawName) {
   if (containsAny(name, {"blood", "vignette", "damage"})) return vignette();
   if (containsAny(name, {"splash", "menu", "background"})) return backdrop();
   if (containsAny(name, {"lens"})) return scopeLens();
+  if (containsAny(name, {"hit_arc"})) return hitArc();
   if (containsAny(name, {"arrow", "chevron", "pointer"})) return chevron();
   if (containsAny(name, {"joystick", "ring"})) return ring();
   if (containsAny(name, {"round", "circle", "knob", "dot"})) return disc();
