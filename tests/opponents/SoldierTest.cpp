@@ -148,7 +148,9 @@ TEST_F(Soldier, ShootsThePlayerOnlyAlongAClearLine) {
       // The body knows where the shots came from, for the HUD's hit-direction marker.
       ASSERT_TRUE(s->muzzle);
       EXPECT_GT(character->lastDamageTime, 0);
-      EXPECT_LT(glm::distance(character->lastDamageSource, s->muzzle->transform().position()), 0.05f);
+      // At the shooter's muzzle (which sways with his aim), ten metres from the player.
+      EXPECT_LT(glm::distance(character->lastDamageSource, s->muzzle->transform().position()), 0.3f);
+      EXPECT_GT(glm::distance(character->lastDamageSource, player->transform().position()), 8.0f);
     }
     ASSERT_TRUE(s->OnHit);
     EXPECT_EQ(&s->OnHit->collider->gameObject(), c.wall ? wall : player) << "what the line of sight met";

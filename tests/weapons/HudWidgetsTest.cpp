@@ -3,7 +3,10 @@
 // the player, the aim and swap buttons, the fire button running a magazine dry).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "support/ShippedGameplay.h"
 
@@ -54,6 +57,25 @@ struct HudWidgets : testing_support::ShippedGameplay {
 float angleGap(float a, float b) {
   const float d = std::fmod(std::abs(a - b), 360.0f);
   return d > 180 ? 360 - d : d;
+}
+
+// The canvas draws its children in order, so the off-screen target markers must come after
+// the view's own layers and before every panel that can cover the level.
+TEST_F(HudWidgets, TargetMarkersDrawOverTheHudAndUnderEveryPanel) {
+  loadGameplay(0);
+  GameObject* canvas = engine.world().find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  std::vector<std::string> order;
+  for (const Transform* child : canvas->transform().children()) order.push_back(child->gameObject().name());
+  const auto at = [&](const std::string& name) {
+    const auto it = std::find(order.begin(), order.end(), name);
+    EXPECT_NE(it, order.end()) << name;
+    return it - order.begin();
+  };
+  const auto markers = at("Indicators");
+  for (const char* under : {"HUD", "Blood"}) EXPECT_LT(at(under), markers) << under;
+  for (const char* over : {"ObjectivePanel", "CompletePanel", "FailedPanel", "PausePanel", "Tutorial"})
+    EXPECT_GT(at(over), markers) << over;
 }
 
 TEST(HitDirection, AngleAroundTheViewIsClockwiseFromAhead) {
