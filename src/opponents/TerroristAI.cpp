@@ -151,7 +151,7 @@ void TerroristAI::fire() {
     muzzle->setActive(true);
     auto* player = PlayerTarget->getComponent<fps::PlayerCharacter>();
     if (!player) player = OnHit->collider->gameObject().getComponentInParent<fps::PlayerCharacter>();
-    if (player) player->ApplyDamage(PlayerDamageApply);
+    if (player) player->ApplyDamageFrom(PlayerDamageApply, from);
   } else {
     muzzle->setActive(false);
   }

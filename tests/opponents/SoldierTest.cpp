@@ -144,6 +144,14 @@ TEST_F(Soldier, ShootsThePlayerOnlyAlongAClearLine) {
     seconds(2.9);
     EXPECT_TRUE(s->CanFire) << "in its shooting spell either way";
     EXPECT_FLOAT_EQ(100 - character->hitPoints, c.damageIn2_9s);
+    if (!c.wall) {
+      // The body knows where the shots came from, for the HUD's hit-direction marker.
+      ASSERT_TRUE(s->muzzle);
+      EXPECT_GT(character->lastDamageTime, 0);
+      // At the shooter's muzzle (which sways with his aim), ten metres from the player.
+      EXPECT_LT(glm::distance(character->lastDamageSource, s->muzzle->transform().position()), 0.3f);
+      EXPECT_GT(glm::distance(character->lastDamageSource, player->transform().position()), 8.0f);
+    }
     ASSERT_TRUE(s->OnHit);
     EXPECT_EQ(&s->OnHit->collider->gameObject(), c.wall ? wall : player) << "what the line of sight met";
     engine.destroy(&s->gameObject());

@@ -6,6 +6,7 @@
 #include "platform/render/components/Light.h"
 #include "platform/render/components/MeshRenderer.h"
 #include "weapons/WeaponFixture.h"
+#include "weapons/WeaponPickup.h"
 
 using namespace platform;
 using weapons_test::WeaponWorld;
@@ -86,6 +87,62 @@ TEST(WeaponTemplates, TheGrenadeIsThrownOnReleaseAndExplodes) {
   w.run(4);
   EXPECT_TRUE(grenade->exploded);
   EXPECT_LT(npc->hitPoints, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Every gun looks like the gun it is, in hand and lying on the ground: several parts, among
+// them the ones that tell the guns apart, the hands only on the one in hand, and the one on
+// the ground inside the pick-up's reach box.
+TEST(WeaponTemplates, EachGunIsBuiltOfItsPartsInHandAndOnTheGround) {
+  struct Case {
+    const char* gun;
+    std::vector<const char*> parts;
+  };
+  const Case cases[] = {{"Pistol", {"Slide", "Grip", "Magazine", "TriggerGuard"}},
+                        {"Revolver", {"Barrel", "Cylinder", "Hammer", "Grip"}},
+                        {"Shotgun", {"Barrel", "Pump", "MagazineTube", "Stock"}},
+                        {"MP5", {"Receiver", "Magazine", "Handguard", "ButtPlate"}},
+                        {"AK47", {"Barrel", "Magazine", "Handguard", "Stock"}},
+                        {"M4Rifle", {"Barrel", "Magazine", "Handguard", "Stock"}},
+                        {"SniperRifle", {"Barrel", "Scope", "BoltHandle", "Stock"}}};
+  WeaponWorld w(60, assets());
+  w.engine->types().add<WeaponPickup>("WeaponPickup");
+  const auto drawnParts = [](const GameObject& model) {
+    int n = 0;
+    for (const Transform* child : model.transform().children())
+      n += child->gameObject().getComponent<MeshRenderer>() != nullptr;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gun);
+    const std::string held = std::string("weapons/") + c.gun, lying = std::string("pickups/") + c.gun;
+    GameObject* weapon = w.engine->instantiate(Prefab{held, w.engine->prefabs().get(held)});
+    weapon->setActive(false);
+    const Transform* model = weapon->transform().find("Pose/Mesh/Model");
+    ASSERT_NE(model, nullptr);
+    EXPECT_GE(drawnParts(model->gameObject()), 10);
+    for (const char* part : c.parts) EXPECT_NE(model->find(part), nullptr) << part;
+    EXPECT_NE(model->find("RightHand"), nullptr) << "held in a hand";
+
+    GameObject* pickup = w.engine->instantiate(Prefab{lying, w.engine->prefabs().get(lying)});
+    const Transform* onGround = pickup->transform().find("Model");
+    ASSERT_NE(onGround, nullptr);
+    EXPECT_GE(drawnParts(onGround->gameObject()), 6);
+    for (const char* part : c.parts) EXPECT_NE(onGround->find(part), nullptr) << part;
+    EXPECT_EQ(onGround->find("RightHand"), nullptr) << "no hands on the ground";
+    const Vec3 reach = pickup->getComponent<BoxCollider>()->size * 0.5f + Vec3(0.05f);
+    for (const Transform* part : onGround->children()) {
+      const Vec3 at = glm::abs(part->position() - pickup->transform().position());
+      EXPECT_TRUE(at.x <= reach.x && at.y <= reach.y && at.z <= reach.z)
+          << part->gameObject().name() << " at " << at.x << ", " << at.y << ", " << at.z << " of " << reach.x << ", " << reach.y << ", " << reach.z;
+    }
+    w.engine->destroy(weapon);
+    w.engine->destroy(pickup);
+    w.engine->frame();
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ int Blast::detonate(Engine& engine, const Vec3& centre, const BlastSettings& bla
       target->ApplyDamage(amount, dir, centre, nullptr, false, true);
       ++damaged;
     } else if (auto* player = o.getComponent<PlayerCharacter>(); player && blast.hurtsPlayer) {
-      player->ApplyDamage(amount);
+      player->ApplyDamageFrom(amount, centre);
       ++damaged;
     }
   }

@@ -7,6 +7,7 @@
 #include "platform/fps/DamageTarget.h"
 #include "platform/fps/DecalMark.h"
 #include "platform/fps/Grenade.h"
+#include "platform/fps/HitDirectionMarker.h"
 #include "platform/fps/HitEffects.h"
 #include "platform/fps/LookControl.h"
 #include "platform/fps/NpcController.h"
@@ -41,6 +42,7 @@ void registerFpsTypes(TypeRegistry& r) {
   r.add<DamageTarget>("DamageTarget");
   r.add<NpcController>("NpcController");
   r.add<WeaponSway>("WeaponSway");
+  r.add<HitDirectionMarker>("HitDirectionMarker");
 }
 
 }  // namespace platform::fps

@@ -60,6 +60,13 @@ void PlayerCharacter::ApplyDamage(float damage) {
   if (hitPoints < 1) Die();
 }
 
+void PlayerCharacter::ApplyDamageFrom(float damage, const Vec3& source) {
+  if (dead || hitPoints < 1) return;
+  lastDamageSource = source;
+  lastDamageTime = engine().time().time;
+  ApplyDamage(damage);
+}
+
 void PlayerCharacter::Die() {
   if (dead) return;
   dead = true;
@@ -80,6 +87,7 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
   t.field("restarting", &PlayerCharacter::restarting).field("zoomed", &PlayerCharacter::zoomed);
   t.field("canBackstab", &PlayerCharacter::canBackstab).field("showAmmo", &PlayerCharacter::showAmmo);
   t.field("lastHitTime", &PlayerCharacter::lastHitTime);
+  t.field("lastDamageSource", &PlayerCharacter::lastDamageSource).field("lastDamageTime", &PlayerCharacter::lastDamageTime);
   t.field("allowBulletTime", &PlayerCharacter::allowBulletTime).field("bulletTimeSpeed", &PlayerCharacter::bulletTimeSpeed);
   t.field("bulletTimeActive", &PlayerCharacter::bulletTimeActive);
   t.field("reachDistance", &PlayerCharacter::reachDistance).field("pickUpReticle", &PlayerCharacter::pickUpReticle);

@@ -25,6 +25,10 @@ class PlayerCharacter : public Component {
   bool canBackstab = false;
   bool showAmmo = true;
   double lastHitTime = -1;  // game time of the last shot that damaged something
+  // The last damage the body took from somewhere in the world (a soldier's muzzle, a blast):
+  // where it came from and when, in game time; -1 before any.
+  Vec3 lastDamageSource{0};
+  double lastDamageTime = -1;
 
   // Bullet time: while the input asks for it, the time scale moves towards bulletTimeSpeed.
   bool allowBulletTime = true;
@@ -54,6 +58,8 @@ class PlayerCharacter : public Component {
   void update() override;
 
   void ApplyDamage(float damage);
+  // Damage from a known place, so the HUD can show which side the shot came from.
+  void ApplyDamageFrom(float damage, const Vec3& source);
   void UpdateHitTime() { lastHitTime = engine().time().time; }
   void Die();
 

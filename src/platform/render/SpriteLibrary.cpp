@@ -111,6 +111,39 @@ SpriteLook chevron() {
           SpriteLook::Stretch::Whole};
 }
 
+// The view down a rifle scope: black all round a round opening in the middle, its edge
+// shading off like the tube's own rim. Drawn far bigger than the screen (the opening spans
+// 0.28 of the picture, so a picture 2560 canvas units wide has an opening 720 across) so the
+// black reaches every edge of any screen shape.
+SpriteLook scopeLens() {
+  constexpr int size = 512;
+  constexpr float opening = size * 0.5f * 720.0f / 2560.0f;
+  return {paint(size, size,
+                [](glm::vec2 p) {
+                  const float d = glm::distance(p, glm::vec2(size * 0.5f));
+                  const float a = smoothstep(opening - 7, opening, d);
+                  return Texel{0.02f, a};
+                }),
+          SpriteLook::Stretch::Whole};
+}
+
+// A thick arc pointing up, thinning towards its ends: the hit-direction marker. Its curve
+// is the circle of 137 texels about a centre below the picture, so drawn 140 units wide it
+// hugs a circle of 150 units round the middle of the screen whichever way it is turned.
+SpriteLook hitArc() {
+  return {paint(128, 48,
+                [](glm::vec2 p) {
+                  const float fromCentre = glm::distance(p, glm::vec2(64, 24 + 137));
+                  const float along = std::abs(p.x - 64) / 60;  // 0 in the middle, 1 at the tips
+                  if (along > 1) return Texel{};
+                  const float half = 2 + 7 * (1 - along * along);
+                  const float d = std::abs(fromCentre - 137);
+                  if (d > half) return Texel{};
+                  return Texel{d > half - 1.5f ? 0.55f : 1.0f, 1};
+                }),
+          SpriteLook::Stretch::Whole};
+}
+
 SpriteLook ring() {
   return {paint(64, 64,
                 [](glm::vec2 p) {
@@ -387,6 +420,8 @@ std::optional<SpriteLook> SpriteLibrary::look(std::string_view rawName) {
   if (name.empty()) return std::nullopt;
   if (containsAny(name, {"blood", "vignette", "damage"})) return vignette();
   if (containsAny(name, {"splash", "menu", "background"})) return backdrop();
+  if (containsAny(name, {"lens"})) return scopeLens();
+  if (containsAny(name, {"hit_arc"})) return hitArc();
   if (containsAny(name, {"arrow", "chevron", "pointer"})) return chevron();
   if (containsAny(name, {"joystick", "ring"})) return ring();
   if (containsAny(name, {"round", "circle", "knob", "dot"})) return disc();

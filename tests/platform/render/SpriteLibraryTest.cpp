@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,51 @@ TEST(SpriteLibraryWeapons, NamesPickTheirWeapon) {
     ASSERT_TRUE(look.has_value()) << name;
     EXPECT_EQ(look->stretch, SpriteLook::Stretch::NineSlice) << name;
   }
+}
+
+
+// The scope picture is black round a clear opening 720 / 2560 of its width across, so laid
+// 2560 units wide over the centre of any screen it blacks out everything but the view.
+TEST(SpriteLibraryHud, TheScopeLensIsBlackRoundAClearOpening) {
+  const std::optional<SpriteLook> lens = SpriteLibrary::look("scope_lens");
+  ASSERT_TRUE(lens.has_value());
+  const Image& image = lens->image;
+  ASSERT_EQ(image.width(), image.height());
+  const float size = static_cast<float>(image.width());
+  const float opening = size * 0.5f * 720.0f / 2560.0f;
+  const auto alphaAt = [&](float distance, float angle) {
+    const int x = static_cast<int>(size * 0.5f + distance * std::cos(angle));
+    const int y = static_cast<int>(size * 0.5f + distance * std::sin(angle));
+    return image.pixel(x, y).w;
+  };
+  for (float angle : {0.0f, 1.0f, 2.5f, 4.0f}) {
+    EXPECT_EQ(alphaAt(0, angle), 0);
+    EXPECT_EQ(alphaAt(opening * 0.85f, angle), 0) << "the view stays clear to near its edge";
+    EXPECT_EQ(alphaAt(opening + 2, angle), 255);
+    EXPECT_EQ(alphaAt(size * 0.49f, angle), 255);
+  }
+  const glm::u8vec4 corner = image.pixel(0, 0);
+  EXPECT_EQ(corner.w, 255);
+  EXPECT_LT(corner.x, 16) << "black, not a grey a tint could lighten";
+  EXPECT_FALSE(samePicture(image, SpriteLibrary::look("gun_sniper")->image)) << "not the rifle's silhouette";
+}
+
+TEST(SpriteLibraryHud, TheHitArcIsAnArcPointingUp) {
+  const std::optional<SpriteLook> arc = SpriteLibrary::look("hit_arc");
+  ASSERT_TRUE(arc.has_value());
+  const Image& image = arc->image;
+  const int w = image.width(), h = image.height();
+  EXPECT_EQ(image.pixel(w / 2, h / 2).w, 255) << "solid in the middle";
+  EXPECT_EQ(image.pixel(w / 2, h - 1).w, 0) << "hollow below the curve";
+  EXPECT_EQ(image.pixel(w / 2, 0).w, 0) << "and above it";
+  // The tips bend down towards the circle's centre, level with each other.
+  int leftTip = -1, rightTip = -1;
+  for (int y = 0; y < h; ++y) {
+    if (image.pixel(6, y).w > 128) leftTip = y;
+    if (image.pixel(w - 7, y).w > 128) rightTip = y;
+  }
+  EXPECT_GT(leftTip, h / 2);
+  EXPECT_EQ(leftTip, rightTip);
 }
 
 }  // namespace
