@@ -10,7 +10,7 @@ namespace {
 // A level as the gameplay scene holds it: its own scenery and start pose, read from the
 // shipped scene, with the level's content template instantiated under its root.
 struct LevelContent : SoldierWorld {
-  LevelContent() { groundSize = 400; }
+  LevelContent() { groundSize = 160; }  // the gameplay scene's own ground
 
   json levelRoot(int level) {
     const json scene = readJsonFile(std::string(COMMANDO_ASSETS) + "/scenes/Gameplay.json");
@@ -45,11 +45,12 @@ struct LevelContent : SoldierWorld {
 
 TEST_F(LevelContent, EveryLevelHoldsItsTargetsOnWalkableGroundWithPatrolsThatWalk) {
   std::map<std::string, int> kinds;
-  for (int level : {1, 2, 3, 4, 8, 9}) {
+  for (int level : {1, 2, 3, 4, 8, 9, 10, 11, 12}) {
     SCOPED_TRACE("Level " + std::to_string(level));
     for (GameObject* root : engine.world().rootObjects())
       if (root->name().rfind("Level ", 0) == 0) engine.destroy(root);
     engine.frame();
+    nav.rebuild();  // soldiers join the mesh of this level's scenery (towers too), not the last one's
     const Vec3 start = build(level);
     placePlayer(start);
     nav.rebuild();
