@@ -1,7 +1,14 @@
 #include "weapons/WeaponTypes.h"
 
+#include "platform/controls/VirtualControl.h"
+#include "weapons/HorseController.h"
+#include "weapons/HorseJoystick.h"
+#include "weapons/HorseMotion.h"
 #include "weapons/WeaponBehavior.h"
 
 void registerWeaponTypes(platform::TypeRegistry& registry) {
   registry.add<WeaponBehavior, platform::fps::FirearmState>("WeaponBehavior");
+  registry.add<HorseController>("HorseController");
+  registry.add<HorseJoystick, platform::controls::VirtualControl>("HorseJoystick");
+  registry.add<HorseMotion>("HorseMotion");
 }
