@@ -24,6 +24,8 @@ class HorseController : public platform::Component {
   platform::Ref<platform::GameObject> miniHorseCam;
   static inline bool horseSelect = false;
 
+  // A level starts on foot, whatever the last one was left at.
+  void awake() override { horseSelect = false; }
   void HorseControlsEnable();
   void HorseControlsDisable();
   platform::Routine imageFade();
