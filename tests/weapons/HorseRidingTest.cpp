@@ -14,6 +14,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/render/components/Camera.h"
+#include "platform/ui/UiSystem.h"
 #include "weapons/HorseController.h"
 #include "weapons/HorseJoystick.h"
 #include "weapons/HorseMotion.h"
@@ -25,8 +26,9 @@ namespace {
 constexpr int kHorseLevel = 6;
 
 struct HorseRiding : testing_support::ShippedGameplay {
+  ui::UiSystem ui{engine};  // fingers and the mouse on the HUD, 1280 x 720
   void SetUp() override {
-    HorseController::horseSelect = false;
+    HorseController::horseSelect = true;  // as a ride cut short by a restart would leave it
     loadGameplay(kHorseLevel);
   }
 
@@ -95,6 +97,35 @@ TEST_F(HorseRiding, TheRideVolumeShowsTheRideButtonAndOnlyTheHorseLevelHasOne) {
     for (Transform* c : o->transform().children()) open.push_back(&c->gameObject());
   }
   EXPECT_EQ(volumes, 1);
+}
+
+TEST_F(HorseRiding, AFingerOnTheRidingHudRidesAndGetsOff) {
+  EXPECT_FALSE(HorseController::horseSelect) << "a level starts on foot";
+  ASSERT_EQ(ui.tap(object("Canvas/ObjectivePanel/Close")), "");
+  walkToTheHorse();
+  ASSERT_EQ(ui.tap(object("Canvas/HUD/Ride")), "");
+  engine.runFrames(1);
+  ASSERT_TRUE(HorseController::horseSelect);
+  const auto knob = ui.rectOf(object("Canvas/HorseControls/Joystick"));
+  ASSERT_TRUE(knob);
+  const Vec2 centre = knob->center();
+  ui.pointerDown(7, centre);
+  ui.pointerMove(7, centre + Vec2(0, -60));  // up the screen
+  engine.runFrames(1);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, false, false, false}));
+  ui.pointerMove(7, centre + Vec2(80, -60));
+  engine.runFrames(1);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, false, true, false}));
+  const float z = horse().transform().position().z;
+  seconds(1);
+  EXPECT_GT(horse().transform().position().z, z + 2);
+  ui.pointerUp(7, centre + Vec2(80, -60));
+  engine.runFrames(1);
+  EXPECT_EQ(flags(), (std::vector<bool>{false, false, false, false}));
+  ASSERT_EQ(ui.tap(object("Canvas/HorseControls/Dismount")), "");
+  engine.runFrames(1);
+  EXPECT_FALSE(HorseController::horseSelect);
+  EXPECT_TRUE(player().activeInHierarchy());
 }
 
 TEST_F(HorseRiding, MountingPutsTheRigOnTheHorseAndSwapsTheControls) {
