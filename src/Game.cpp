@@ -227,14 +227,19 @@ struct Game::Impl {
   void applyKeyMap() {
     const json* keys = settings.find("keys");
     if (!keys || !keys->is_object()) return;
+    // A key may press one control, or a list of them (only the one on screen takes it: the
+    // riding HUD and the on-foot HUD share Space and Escape).
     for (auto it = keys->begin(); it != keys->end(); ++it) {
-      if (!it->is_string()) continue;
-      const std::string path = it->get<std::string>();
-      const size_t slash = path.find('/');
-      for (GameObject* root : engine->world().rootObjects()) {
-        if (root->name() != path.substr(0, slash)) continue;
-        Transform* t = slash == std::string::npos ? &root->transform() : root->transform().find(path.substr(slash + 1));
-        if (t) t->gameObject().addComponent<ui::KeyShortcut>()->setKey(it.key());
+      const json paths = it->is_array() ? *it : json::array({*it});
+      for (const json& entry : paths) {
+        if (!entry.is_string()) continue;
+        const std::string path = entry.get<std::string>();
+        const size_t slash = path.find('/');
+        for (GameObject* root : engine->world().rootObjects()) {
+          if (root->name() != path.substr(0, slash)) continue;
+          Transform* t = slash == std::string::npos ? &root->transform() : root->transform().find(path.substr(slash + 1));
+          if (t) t->gameObject().addComponent<ui::KeyShortcut>()->setKey(it.key());
+        }
       }
     }
   }

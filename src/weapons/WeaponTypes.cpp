@@ -1,5 +1,9 @@
 #include "weapons/WeaponTypes.h"
 
+#include "platform/controls/VirtualControl.h"
+#include "weapons/HorseController.h"
+#include "weapons/HorseJoystick.h"
+#include "weapons/HorseMotion.h"
 #include "weapons/ReloadHint.h"
 #include "weapons/SniperScope.h"
 #include "weapons/WeaponBehavior.h"
@@ -8,4 +12,7 @@ void registerWeaponTypes(platform::TypeRegistry& registry) {
   registry.add<WeaponBehavior, platform::fps::FirearmState>("WeaponBehavior");
   registry.add<SniperScope>("SniperScope");
   registry.add<ReloadHint>("ReloadHint");
+  registry.add<HorseController>("HorseController");
+  registry.add<HorseJoystick, platform::controls::VirtualControl>("HorseJoystick");
+  registry.add<HorseMotion>("HorseMotion");
 }

@@ -62,17 +62,22 @@ void VirtualControl::hold(float x, float y) {
   pointer_.reset();
   source_ = Source::Script;
   knob_ = mode_ == ControlMode::Joystick ? onDisc({x, y}) : Vec2(x, y);
+  if (mode_ == ControlMode::Joystick) onAxesUpdated(knob_);
 }
 
 void VirtualControl::release() {
-  if (source_ == Source::Script) rest();
+  if (source_ != Source::Script) return;
+  rest();
+  if (mode_ == ControlMode::Joystick) onAxesUpdated(knob_);
 }
 
 void VirtualControl::setKeyAxes(Vec2 axes) {
   keyAxes_ = glm::clamp(axes, Vec2(-1), Vec2(1));
   if (mode_ != ControlMode::Joystick) return;
   // A finger or a script on the knob wins; the keys take over when it lets go.
-  if (source_ == Source::None || source_ == Source::Keys) rest();
+  if (source_ != Source::None && source_ != Source::Keys) return;
+  rest();
+  onAxesUpdated(knob_);
 }
 
 void VirtualControl::onDisable() { reset(); }
@@ -115,13 +120,16 @@ void VirtualControl::onPointerDown(const ui::PointerEventData& e) {
   source_ = Source::Pointer;
   padMove_ = Vec2(0);
   padFrame_ = e.frame;
-  if (mode_ == ControlMode::Joystick) knobFromPointer(e);
+  if (mode_ != ControlMode::Joystick) return;
+  knobFromPointer(e);
+  onAxesUpdated(knob_);
 }
 
 void VirtualControl::onDrag(const ui::PointerEventData& e) {
   if (pointer_ != e.pointer) return;
   if (mode_ == ControlMode::Joystick) {
     knobFromPointer(e);
+    onAxesUpdated(knob_);
     return;
   }
   if (padFrame_ != e.frame) {
@@ -135,6 +143,7 @@ void VirtualControl::onPointerUp(const ui::PointerEventData& e) {
   if (pointer_ != e.pointer) return;
   pointer_.reset();
   rest();
+  if (mode_ == ControlMode::Joystick) onAxesUpdated(knob_);
 }
 
 void VirtualControl::onKey(ui::UiSystem& ui, std::string_view key, bool down) {

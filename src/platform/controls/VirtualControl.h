@@ -76,6 +76,12 @@ class VirtualControl : public Component,
 
   static void describe(TypeBuilder<VirtualControl>& t);
 
+ protected:
+  // A joystick has just sent new values to its axes: a finger pressed or dragged it, let go
+  // of it (with the knob back at rest), a script held or released it, or a key moved it.
+  // Switching the control off or hiding it sends nothing.
+  virtual void onAxesUpdated(Vec2 /*axes*/) {}
+
  private:
   enum class Source { None, Pointer, Script, Keys };
   void reset();

@@ -211,6 +211,12 @@ GameObject& ScriptDriver::resolve(const std::string& path) const {
     }
   }
   if (hits.size() == 1) return *hits[0];
+  if (hits.empty() && slash != std::string::npos) {
+    // Below a uniquely named object that is no root (a player a rig or a horse holds).
+    std::vector<Transform*> roots;
+    for (GameObject* r : world.rootObjects()) roots.push_back(&r->transform());
+    if (Transform* t = findBelowUniqueName(roots, path, false)) return t->gameObject();
+  }
   if (hits.empty() && slash == std::string::npos) {
     // A bare name, when exactly one object anywhere has it.
     std::function<void(GameObject&)> walk = [&](GameObject& o) {

@@ -77,7 +77,11 @@ GameObject* SceneBuilder::lookup(const std::string& path, GameObject* scope) con
   for (GameObject* r : engine_.world().rootObjects())
     if (engine_.world().isPersistent(*r))
       if (GameObject* o = fromRoot(r)) return o;
-  return nullptr;
+  // An object that a wrapper holds, by its own name when no other object has it.
+  std::vector<Transform*> staged;
+  for (GameObject* r : roots_) staged.push_back(&r->transform());
+  Transform* t = findBelowUniqueName(staged, path, false);
+  return t ? &t->gameObject() : nullptr;
 }
 
 void SceneBuilder::resolveAll() {

@@ -134,6 +134,30 @@ Transform* Transform::find(std::string_view path) const {
   return const_cast<Transform*>(at);
 }
 
+Transform* findBelowUniqueName(const std::vector<Transform*>& roots, std::string_view path, bool activeOnly) {
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  Transform* named = nullptr;
+  int count = 0;
+  std::vector<Transform*> open(roots.begin(), roots.end());
+  while (!open.empty() && count < 2) {
+    Transform* t = open.back();
+    open.pop_back();
+    const GameObject& o = t->gameObject();
+    if (o.destroyed() || (activeOnly && !o.activeInHierarchy())) continue;
+    if (o.name() == first) {
+      named = t;
+      ++count;
+    }
+    open.insert(open.end(), t->children().begin(), t->children().end());
+  }
+  if (count != 1) return nullptr;
+  if (slash == std::string_view::npos) return named;
+  Transform* found = named->find(path.substr(slash + 1));
+  if (found && activeOnly && !found->gameObject().activeInHierarchy()) return nullptr;
+  return found;
+}
+
 bool Transform::isChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t; t = t->parent_)
     if (t == &ancestor) return true;

@@ -118,4 +118,10 @@ class Transform {
   mutable Vec3 worldScale_{1};
 };
 
+// The object at `path` below the one object anywhere under `roots` named like its first
+// name, "Player/Main Camera" for a player that a rig or a vehicle holds. Null when no object
+// or more than one has that name, or the rest of the path leads nowhere. Paths from a root
+// are looked up first by every caller; this is what they fall back on.
+Transform* findBelowUniqueName(const std::vector<Transform*>& roots, std::string_view path, bool activeOnly);
+
 }  // namespace platform

@@ -243,7 +243,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
       Transform* t = r->find(nameOrPath.substr(slash + 1));
       if (t && t->gameObject().activeInHierarchy_) return &t->gameObject();
     }
-    return nullptr;
+    Transform* t = findBelowUniqueName(roots_, nameOrPath, true);
+    return t ? &t->gameObject() : nullptr;
   }
   for (auto& o : objects_)
     if (o->activeInHierarchy_ && !o->destroyed_ && o->name_ == nameOrPath) return o.get();

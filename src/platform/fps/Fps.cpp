@@ -15,6 +15,7 @@
 #include "platform/fps/PlayerMotor.h"
 #include "platform/fps/PooledSpawner.h"
 #include "platform/fps/Projectile.h"
+#include "platform/fps/RigAnchor.h"
 #include "platform/fps/ShellCasing.h"
 #include "platform/fps/SightsControl.h"
 #include "platform/fps/WeaponInventory.h"
@@ -43,6 +44,7 @@ void registerFpsTypes(TypeRegistry& r) {
   r.add<NpcController>("NpcController");
   r.add<WeaponSway>("WeaponSway");
   r.add<HitDirectionMarker>("HitDirectionMarker");
+  r.add<RigAnchor>("RigAnchor");
 }
 
 }  // namespace platform::fps

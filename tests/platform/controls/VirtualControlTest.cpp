@@ -53,6 +53,37 @@ TEST(Joystick, ValuesFollowTheFingerWithinTheUnitDisc) {
   EXPECT_FALSE(f.stick->isDragged());
 }
 
+// A joystick that keeps every set of values it sends to its axes.
+struct RecordingStick : VirtualControl {
+  std::vector<Vec2> sent;
+
+ protected:
+  void onAxesUpdated(Vec2 axes) override { sent.push_back(axes); }
+};
+
+TEST(Joystick, TellsWhenItSendsValuesButNotWhenItIsSwitchedOff) {
+  testing_support::UiFixture f;
+  controls::registerControlTypes(f.engine.types());
+  auto* stick = f.box("Joystick", f.canvas(), {100, 300}, {200, 200})->addComponent<RecordingStick>();
+  f.ui.pointerDown(1, {200, 350});
+  f.ui.pointerMove(1, {250, 400});
+  f.ui.pointerUp(1, {250, 400});
+  stick->hold(0, -1);
+  stick->release();
+  stick->setKeyAxes({1, 0});
+  stick->setKeyAxes({0, 0});
+  const std::vector<Vec2> expected{{0, 0.5f}, {0.5f, 0}, {0, 0}, {0, -1}, {0, 0}, {1, 0}, {0, 0}};
+  ASSERT_EQ(stick->sent.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) expectAxes(stick->sent[i], expected[i]);
+
+  stick->sent.clear();
+  stick->hold(0, 1);
+  stick->sent.clear();
+  stick->setActivated(false);
+  stick->gameObject().setActive(false);
+  EXPECT_TRUE(stick->sent.empty()) << "switching off or hiding sends nothing";
+}
+
 TEST(Joystick, SwitchedOffItReadsZeroAndLetsTouchesThrough) {
   ControlFixture f;
   GameObject* under = f.imageBox("Under", f.engine.world().find("Canvas"), {0, 0}, {800, 600});

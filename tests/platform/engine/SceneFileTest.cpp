@@ -95,6 +95,26 @@ struct SceneFileTest : ::testing::Test {
   }
 };
 
+TEST_F(SceneFileTest, AReferenceMayStartAtAUniquelyNamedObjectInsideAWrapper) {
+  scene("Main", R"({ "objects": [
+      { "name": "Rig", "children": [ { "name": "Body", "children": [ { "name": "Eye", "components": [ { "type": "Probe" } ] } ] } ] },
+      { "name": "Spawner", "components": [ { "type": "Spawner", "target": "Body", "probe": "Body/Eye" } ] },
+      { "name": "Twin", "children": [ { "name": "Twin" } ] },
+      { "name": "Other", "components": [ { "type": "Spawner", "target": "Twin" } ] } ] })");
+  engine->scenes().loadNow(0);
+  auto* s = engine->world().find("Spawner")->getComponent<Spawner>();
+  EXPECT_EQ(s->target->path(), "Rig/Body");
+  ASSERT_TRUE(s->probe);
+  EXPECT_EQ(s->probe->gameObject().path(), "Rig/Body/Eye");
+  EXPECT_EQ(engine->world().find("Body/Eye"), &s->probe->gameObject());
+  EXPECT_EQ(engine->world().find("Other")->getComponent<Spawner>()->target->path(), "Twin") << "a root's name wins";
+
+  scene("Ambiguous", R"({ "objects": [
+      { "name": "A", "children": [ { "name": "Body" } ] }, { "name": "B", "children": [ { "name": "Body" } ] },
+      { "name": "Spawner", "components": [ { "type": "Spawner", "target": "Body" } ] } ] })");
+  EXPECT_THROW(engine->scenes().loadNow(1), SceneError) << "two objects share the name: the reference dangles";
+}
+
 TEST_F(SceneFileTest, EveryKindOfFieldLoads) {
   scene("Main", R"({ // comments are allowed
     "objects": [
