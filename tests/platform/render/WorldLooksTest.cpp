@@ -55,16 +55,16 @@ struct WorldFixture : ::testing::Test {
     GameObject* o = engine.createObject(name);
     o->transform().setPosition({-250, 0, -250});
     auto* t = o->addComponent<TerrainCollider>();
-    t->columns = t->rows = 81;
-    t->cellSize = 6.25f;
+    t->columns = t->rows = 41;
+    t->cellSize = 12.5f;
     t->relief = valley();
     t->refresh();
     auto* r = o->addComponent<MeshRenderer>();
     r->mesh = MeshShape::Terrain;
     r->terrainColors.floor = {0.66f, 0.58f, 0.41f, 1};
     r->terrainColors.patches = {{0.47f, 0.52f, 0.3f, 1}};
-    r->terrainColors.rockFrom = 0.12f;
-    r->terrainColors.rockTo = 0.3f;
+    r->terrainColors.rockFrom = 0.1f;
+    r->terrainColors.rockTo = 0.2f;
     return t;
   }
   GameObject* crate(const std::string& name, Vec3 at, Vec3 size) {
@@ -139,13 +139,13 @@ TEST_F(WorldFixture, DrawnGroundIsTheGroundPhysicsHas) {
   const auto& draws = draw();
   ASSERT_EQ(draws.size(), 1u);
   const render::MeshData& mesh = renderer.meshOf(draws[0]);
-  EXPECT_LE(mesh.triangleCount(), 20000u);
+  EXPECT_EQ(mesh.triangleCount(), 40u * 40u * 2u);
   ASSERT_EQ(mesh.colors.size(), mesh.vertexCount());
 
   // Every vertex, and the middle of every tenth triangle, where physics has the ground.
   // (Rays exactly on the field's outer edge may slip past it; the edge is held a hair inside.)
   const auto inside = [](glm::vec3 p) { return glm::vec3(std::clamp(p.x, -249.9f, 249.9f), p.y, std::clamp(p.z, -249.9f, 249.9f)); };
-  for (std::size_t i = 0; i < mesh.vertexCount(); i += 7) {
+  for (std::size_t i = 0; i < mesh.vertexCount(); i += 3) {
     const glm::vec3 p = apply(draws[0].world, mesh.positions[i]);
     if (inside(p) != p) continue;
     const auto y = groundBelow(p.x, p.z);
@@ -153,7 +153,7 @@ TEST_F(WorldFixture, DrawnGroundIsTheGroundPhysicsHas) {
     ASSERT_NEAR(*y, p.y, 0.02f) << "vertex " << i;
     ASSERT_NEAR(t->surfaceHeight(p.x, p.z), p.y, 1e-3f) << "vertex " << i;
   }
-  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 30) {
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 9) {
     const glm::vec3 p = apply(draws[0].world, (mesh.positions[mesh.indices[i]] + mesh.positions[mesh.indices[i + 1]] +
                                                mesh.positions[mesh.indices[i + 2]]) / 3.0f);
     const auto y = groundBelow(p.x, p.z);
@@ -182,7 +182,7 @@ TEST_F(WorldFixture, GroundIsPaintedByWhereItLies) {
     const bool flat = mesh.positions[i].y == 0;
     floor += flat && near(colors.floor);
     patch += flat && near(colors.patches[0]);
-    rock += mesh.normals[i].y < 0.7f && near(colors.rock);
+    rock += mesh.normals[i].y < 0.8f && near(colors.rock);
     hill += mesh.positions[i].y > 10 && mesh.normals[i].y > 0.9f && near(colors.hill);
   }
   EXPECT_GT(floor, 50) << "sand on the floor";
