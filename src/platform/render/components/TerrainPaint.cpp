@@ -27,7 +27,7 @@ Color terrainColor(const TerrainColors& colors, float x, float z, float height, 
     const int seed = colors.seed + 31 * static_cast<int>(i + 1);
     const float n = physics::valueNoise(x / size, z / size, seed) * 0.8f +
                     physics::valueNoise(x / size * 3.7f, z / size * 3.7f, seed + 7) * 0.2f;
-    c = glm::mix(c, v4(colors.patches[i]), ramp(0.56f, 0.7f, n));
+    c = glm::mix(c, v4(colors.patches[i]), ramp(0.5f, 0.64f, n));
   }
   c = glm::mix(c, v4(colors.hill), ramp(colors.hillFrom, colors.hillTo, height));
   c = glm::mix(c, v4(colors.peak), ramp(colors.peakFrom, colors.peakTo, height));
