@@ -16,11 +16,6 @@ float hash(int x, int z, int seed) {
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
-float smoothstep(float from, float to, float v) {
-  if (to <= from) return v >= to ? 1.0f : 0.0f;
-  return smooth(std::clamp((v - from) / (to - from), 0.0f, 1.0f));
-}
-
 // Three octaves, with the ridges of the first: hill crests rather than round bumps.
 float hills(float x, float z, int seed) {
   const float ridge = 1 - std::abs(2 * valueNoise(x, z, seed) - 1);
@@ -29,6 +24,11 @@ float hills(float x, float z, int seed) {
 }
 
 }  // namespace
+
+float smoothRamp(float from, float to, float v) {
+  if (to <= from) return v >= to ? 1.0f : 0.0f;
+  return smooth(std::clamp((v - from) / (to - from), 0.0f, 1.0f));
+}
 
 float valueNoise(float x, float z, int seed) {
   const float fx = std::floor(x), fz = std::floor(z);
@@ -48,9 +48,9 @@ float TerrainRelief::height(float x, float z) const {
   const float beyond = std::min(round, std::max(ax, az)) - flatHalfSize - jitter;
   if (!(beyond > 0)) return 0;
   const float bankScale = 0.6f + 0.8f * valueNoise(x / 70.0f, z / 70.0f, seed + 12);
-  const float bank = bankHeight * bankScale * smoothstep(0, bankWidth, beyond);
+  const float bank = bankHeight * bankScale * smoothRamp(0, bankWidth, beyond);
   const float size = std::max(hillSize, 1.0f);
-  const float reach = smoothstep(bankWidth * 0.3f, bankWidth * 0.3f + hillReach, beyond);
+  const float reach = smoothRamp(bankWidth * 0.3f, bankWidth * 0.3f + hillReach, beyond);
   const float hill = hillHeight * reach * (0.3f + 0.7f * hills(x / size, z / size, seed));
   return bank + hill;
 }

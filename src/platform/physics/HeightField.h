@@ -12,6 +12,8 @@ namespace platform::physics {
 
 // Smooth noise in [0, 1]: equal for equal (x, z, seed), about one bump per unit.
 float valueNoise(float x, float z, int seed);
+// 0 up to `from`, 1 from `to` on, an S-curve between (a step at `to` when they meet).
+float smoothRamp(float from, float to, float v);
 
 // Ground around a flat floor, measured from the terrain's middle. Inside the square
 // |x|, |z| <= flatHalfSize the height is exactly 0; beyond it banks rise over bankWidth to

@@ -169,6 +169,30 @@ TEST_F(WorldFixture, DrawnGroundIsTheGroundPhysicsHas) {
     }
 }
 
+TEST_F(WorldFixture, ScaledTerrainIsStillWhereItIsDrawn) {
+  GameObject* o = engine.createObject("Dunes");
+  o->transform().setPosition({-20, 1, -10});
+  o->transform().setLocalScale({2, 1.5f, 2});
+  auto* t = o->addComponent<TerrainCollider>();
+  t->columns = 6;
+  t->rows = 5;
+  t->cellSize = 3;
+  t->heights = {0, 1, 2, 3, 2, 1, 1, 4, 1, 0, 0, 2, 2, 2, 5, 3, 1, 0, 0, 1, 0, 0, 2, 6, 1, 2, 3, 1, 0, 0};
+  t->refresh();
+  o->addComponent<MeshRenderer>()->mesh = MeshShape::Terrain;
+  const auto& draws = draw();
+  ASSERT_EQ(draws.size(), 1u);
+  const render::MeshData& mesh = renderer.meshOf(draws[0]);
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    // A point inside each triangle, off its edges.
+    const glm::vec3 p = apply(draws[0].world, mesh.positions[mesh.indices[i]] * 0.5f +
+                                                  mesh.positions[mesh.indices[i + 1]] * 0.3f +
+                                                  mesh.positions[mesh.indices[i + 2]] * 0.2f);
+    ASSERT_NEAR(groundBelow(p.x, p.z).value_or(-99), p.y, 0.02f) << "triangle " << i / 3;
+    ASSERT_NEAR(t->surfaceHeight(p.x, p.z), p.y, 1e-3f) << "triangle " << i / 3;
+  }
+}
+
 TEST_F(WorldFixture, GroundIsPaintedByWhereItLies) {
   terrain();
   const auto& draws = draw();

@@ -10,11 +10,7 @@ namespace {
 
 glm::vec4 v4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-float ramp(float from, float to, float v) {
-  if (to <= from) return v >= to ? 1.0f : 0.0f;
-  const float t = std::clamp((v - from) / (to - from), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
+const auto ramp = physics::smoothRamp;
 
 }  // namespace
 
