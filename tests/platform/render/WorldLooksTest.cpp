@@ -29,7 +29,7 @@ physics::TerrainRelief valley() {
   r.bankWidth = 35;
   r.bankHeight = 12;
   r.bankJitter = 12;
-  r.hillHeight = 55;
+  r.hillHeight = 36;
   r.hillSize = 70;
   r.hillReach = 110;
   r.seed = 7;
@@ -63,8 +63,8 @@ struct WorldFixture : ::testing::Test {
     r->mesh = MeshShape::Terrain;
     r->terrainColors.floor = {0.66f, 0.58f, 0.41f, 1};
     r->terrainColors.patches = {{0.47f, 0.52f, 0.3f, 1}};
-    r->terrainColors.rockFrom = 0.1f;
-    r->terrainColors.rockTo = 0.2f;
+    r->terrainColors.rockFrom = 0.06f;
+    r->terrainColors.rockTo = 0.14f;
     return t;
   }
   GameObject* crate(const std::string& name, Vec3 at, Vec3 size) {
@@ -199,19 +199,23 @@ TEST_F(WorldFixture, GroundIsPaintedByWhereItLies) {
   ASSERT_EQ(draws.size(), 1u);
   const render::MeshData& mesh = renderer.meshOf(draws[0]);
   const TerrainColors& colors = engine.world().find("Ground")->getComponent<MeshRenderer>()->terrainColors;
-  int floor = 0, patch = 0, rock = 0, hill = 0;
+  int floor = 0, patch = 0, steep = 0, rock = 0, hill = 0;
   for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
     const glm::vec4 c = mesh.colors[i];
     const auto near = [&](const Color& k) { return glm::distance(glm::vec3(c), glm::vec3(k.r, k.g, k.b)) < 0.08f; };
     const bool flat = mesh.positions[i].y == 0;
     floor += flat && near(colors.floor);
     patch += flat && near(colors.patches[0]);
-    rock += mesh.normals[i].y < 0.8f && near(colors.rock);
+    if (mesh.normals[i].y < 0.86f) {
+      ++steep;
+      rock += near(colors.rock);
+    }
     hill += mesh.positions[i].y > 10 && mesh.normals[i].y > 0.9f && near(colors.hill);
   }
   EXPECT_GT(floor, 50) << "sand on the floor";
   EXPECT_GT(patch, 10) << "grass patches on it";
-  EXPECT_GT(rock, 5) << "rock where it is steep";
+  EXPECT_GT(steep, 0);
+  EXPECT_EQ(rock, steep) << "rock wherever it is steep";
   EXPECT_GT(hill, 20) << "grass on the gentle heights";
 }
 
