@@ -1,5 +1,6 @@
 #include "platform/nav/SceneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
@@ -55,6 +56,23 @@ void addHeightField(nav::NavGeometry& g, const glm::mat4& m, const physics::Heig
   g.addMesh(v, idx, m);
 }
 
+// Only the samples within `halfSize` of the field's middle, on both axes: the floor a level
+// is played on, without the hills around it that nobody walks (and that would make a wide
+// level's mesh coarse and slow to build).
+void addFloorOf(nav::NavGeometry& g, const glm::mat4& m, const physics::HeightFieldShape& h, float halfSize) {
+  if (h.columns < 2 || h.rows < 2) return;
+  const float midX = 0.5f * h.cellSizeX * static_cast<float>(h.columns - 1);
+  const float midZ = 0.5f * h.cellSizeZ * static_cast<float>(h.rows - 1);
+  const int c0 = static_cast<int>(std::floor((midX - halfSize) / h.cellSizeX));
+  const int c1 = static_cast<int>(std::ceil((midX + halfSize) / h.cellSizeX));
+  const int r0 = static_cast<int>(std::floor((midZ - halfSize) / h.cellSizeZ));
+  const int r1 = static_cast<int>(std::ceil((midZ + halfSize) / h.cellSizeZ));
+  const physics::HeightFieldShape floor = physics::cropHeightField(h, c0, r0, c1, r1);
+  const float x0 = static_cast<float>(std::clamp(c0, 0, h.columns - 1)) * h.cellSizeX;
+  const float z0 = static_cast<float>(std::clamp(r0, 0, h.rows - 1)) * h.cellSizeZ;
+  addHeightField(g, m * glm::translate(glm::mat4(1.0f), {x0, 0, z0}), floor);
+}
+
 bool carriedByBody(const GameObject& o) {
   const Rigidbody* rb = o.getComponentInParent<Rigidbody>();
   return rb && rb->enabled();
@@ -90,7 +108,12 @@ nav::NavGeometry collectSceneGeometry(const World& world, uint32_t walkableLayer
             } else if constexpr (std::is_same_v<S, physics::MeshShape>) {
               g.addMesh(s.vertices, s.indices, m);
             } else if constexpr (std::is_same_v<S, physics::HeightFieldShape>) {
-              addHeightField(g, m, s);
+              const auto* terrain = dynamic_cast<const TerrainCollider*>(collider);
+              if (terrain && terrain->navigationHalfSize > 0) {
+                addFloorOf(g, m, s, terrain->navigationHalfSize);
+              } else {
+                addHeightField(g, m, s);
+              }
             }
           },
           shape);

@@ -102,23 +102,48 @@ physics::Shape CapsuleCollider::shape() const {
 float TerrainCollider::heightAt(int column, int row) const {
   const size_t i = static_cast<size_t>(row) * columns + column;
   if (i < heights.size()) return heights[i];
-  if (hillHeight == 0) return 0;
-  // Gentle hills that stay flat near the middle, so levels have open ground to fight on.
   const float x = column * cellSize, z = row * cellSize;
   const float cx = (columns - 1) * cellSize * 0.5f, cz = (rows - 1) * cellSize * 0.5f;
+  if (relief.active()) return relief.height(x - cx, z - cz);
+  if (hillHeight == 0) return 0;
+  // Gentle hills that stay flat near the middle, so levels have open ground to fight on.
   const float edge = std::clamp((std::hypot(x - cx, z - cz) - cx * 0.45f) / (cx * 0.55f), 0.0f, 1.0f);
   return hillHeight * edge * (0.6f + 0.4f * std::sin(x * 0.21f) * std::cos(z * 0.17f));
 }
 
-physics::Shape TerrainCollider::shape() const {
+physics::HeightFieldShape TerrainCollider::field() const {
   physics::HeightFieldShape h;
   h.columns = columns;
   h.rows = rows;
   h.cellSizeX = h.cellSizeZ = cellSize;
+  if (columns < 1 || rows < 1) return h;
   h.heights.resize(static_cast<size_t>(columns) * rows);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) h.heights[static_cast<size_t>(r) * columns + c] = heightAt(c, r);
   return h;
+}
+
+physics::Shape TerrainCollider::shape() const {
+  physics::HeightFieldShape h = field();
+  const Vec3 s = absScale(transform());
+  if (s != Vec3(1)) {
+    h.cellSizeX *= s.x;
+    h.cellSizeZ *= s.z;
+    for (float& v : h.heights) v *= s.y;
+  }
+  return h;
+}
+
+float TerrainCollider::surfaceHeight(float x, float z) const {
+  // Back into the field's frame: its object's pose, then the centre in the scaled space.
+  const Vec3 s = absScale(transform());
+  const Vec3 origin = transform().position() + transform().rotation() * (center * transform().lossyScale());
+  const Vec3 local = glm::inverse(transform().rotation()) * (Vec3(x, 0, z) - origin);
+  const float y = physics::heightFieldSurface(
+                      columns, rows, cellSize, cellSize, [this](int c, int r) { return heightAt(c, r); },
+                      local.x / s.x, local.z / s.z) *
+                  s.y;
+  return (origin + transform().rotation() * Vec3(local.x, y, local.z)).y;
 }
 
 // --- Rigidbody ----------------------------------------------------------------------------

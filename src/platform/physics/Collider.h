@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/HeightField.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace platform {
@@ -89,21 +90,31 @@ class CapsuleCollider : public Collider {
 };
 
 // Rolling ground: a grid of heights, `columns` x `rows` samples `cellSize` apart, starting at
-// the object's position and running along +X and +Z. Heights come from a list or, when it
-// is empty, from gentle hills of `hillHeight`.
+// the object's position (shifted by `center`) and running along +X and +Z. Heights come from
+// a list or, when it is empty, from `relief` (a valley around the field's middle) when that
+// has banks or hills, else from gentle hills of `hillHeight`. `navigationHalfSize` above 0
+// gives navigation only the samples within that distance of the middle (on x and z): the
+// floor that is walked on, not the hills around it.
 class TerrainCollider : public Collider {
  public:
   int columns = 33, rows = 33;
   float cellSize = 2;
   float hillHeight = 0;
   std::vector<float> heights;
+  physics::TerrainRelief relief;
+  float navigationHalfSize = 0;
   physics::Shape shape() const override;
   float heightAt(int column, int row) const;
+  // Every sample, row by row, in the collider's own frame (the object's scale left out).
+  physics::HeightFieldShape field() const;
+  // The ground's height at world (x, z) as physics has it; the edge height beyond the field.
+  float surfaceHeight(float x, float z) const;
   static void describe(TypeBuilder<TerrainCollider>& t) {
     describeCollider(t);
     t.field("columns", &TerrainCollider::columns).field("rows", &TerrainCollider::rows);
     t.field("cellSize", &TerrainCollider::cellSize).field("hillHeight", &TerrainCollider::hillHeight);
-    t.field("heights", &TerrainCollider::heights);
+    t.field("heights", &TerrainCollider::heights).field("relief", &TerrainCollider::relief);
+    t.field("navigationHalfSize", &TerrainCollider::navigationHalfSize);
   }
 };
 

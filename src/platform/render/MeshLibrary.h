@@ -20,6 +20,14 @@ struct MeshKey {
   bool operator==(const MeshKey&) const = default;
 };
 
+// Folds `bytes` into `hash` (FNV-1a): how a MeshKey's content sums up samples or parts.
+inline constexpr std::uint64_t kEmptyContent = 1469598103934665603ull;
+std::uint64_t hashBytes(const void* data, std::size_t bytes, std::uint64_t hash = kEmptyContent);
+template <class T>
+std::uint64_t hashValue(const T& value, std::uint64_t hash) {
+  return hashBytes(&value, sizeof value, hash);
+}
+
 struct MeshKeyHash {
   std::size_t operator()(const MeshKey& key) const noexcept;
 };

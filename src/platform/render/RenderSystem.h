@@ -8,7 +8,7 @@
 // platform/ui for the overlay, platform/physics for terrain heights.
 //
 // Limits: main thread only; one per engine. One camera per frame, one sun, the renderer's
-// own limit on local lights; no shadows. Meshes are procedural (MeshRenderer lists them)
+// own limit on local lights; no cast shadows (BlobShadow patches instead). Meshes are procedural (MeshRenderer lists them)
 // and live as long as the RenderSystem. UI sprites are procedural looks chosen by name.
 #include "platform/engine/Handle.h"
 #include "platform/engine/Subsystem.h"

@@ -59,6 +59,53 @@ class NavigationTest : public ::testing::Test {
   NavigationSystem navigation{engine};
 };
 
+// A valley 500 m across: a flat floor 150 m wide with a hut on it, banks and hills around.
+// Navigation walks the floor at its fine cells and leaves the hills out; without the limit
+// the whole field goes in and the cells coarsen to fit it.
+TEST_F(NavigationTest, TerrainGivesNavigationItsFloorOnly) {
+  struct Case {
+    float navigationHalfSize;
+    bool hillsWalkable;
+  } cases[] = {{85, false}, {0, true}};
+  // (The second case is the cost the limit saves: a whole-field build takes about a second.)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.navigationHalfSize);
+    Engine engine;
+    physics::registerPhysicsTypes(engine.types());
+    NavigationSystem navigation{engine};
+    GameObject* ground = engine.createObject("Ground");
+    ground->transform().setPosition({-250, 0, -250});
+    auto* t = ground->addComponent<TerrainCollider>();
+    t->columns = t->rows = 81;
+    t->cellSize = 6.25f;
+    t->relief.flatHalfSize = 75;
+    t->relief.bankHeight = 12;
+    t->relief.hillHeight = 55;
+    t->navigationHalfSize = c.navigationHalfSize;
+    GameObject* hut = engine.createObject("Hut");
+    hut->transform().setPosition({0, 1.5f, 0});
+    hut->addComponent<BoxCollider>()->size = {6, 3, 6};
+    engine.frame();
+
+    // The floor from edge to edge, round the hut.
+    const nav::NavPath across = navigation.calculatePath({-70, 0, -1}, {70, 0, 1});
+    EXPECT_EQ(across.status, nav::NavPathStatus::Complete);
+    EXPECT_GT(across.length(), 140.0f);
+    for (const Vec3& corner : across.corners) EXPECT_NEAR(corner.y, 0, 0.3f);
+    const auto corner = navigation.samplePosition({74, 0, 74}, 1);
+    ASSERT_TRUE(corner);
+    EXPECT_NEAR(corner->position.y, 0, 0.3f);
+    if (c.hillsWalkable) {
+      EXPECT_GT(navigation.stats().cellSize, nav::NavBuildSettings{}.cellSize) << "coarse cells for the whole field";
+      EXPECT_GT(navigation.stats().triangles, 12000u);
+    } else {
+      EXPECT_FLOAT_EQ(navigation.stats().cellSize, nav::NavBuildSettings{}.cellSize) << "floor-sized cells";
+      EXPECT_LT(navigation.stats().triangles, 2000u);
+      EXPECT_FALSE(navigation.samplePosition({200, t->surfaceHeight(200, 30), 30}, 5)) << "nothing out on the hills";
+    }
+  }
+}
+
 TEST_F(NavigationTest, AgentWalksAroundTheWallToItsDestination) {
   floorWithWall();
   NavMeshAgent* soldier = agent("Soldier", {0, 0, -8});

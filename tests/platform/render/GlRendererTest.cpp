@@ -150,6 +150,32 @@ TEST_F(GlRendererTest, TransparentItemsBlendOverOpaqueOnes) {
   expectNear(centre, {128, 0, 128, 255}, 2, "half blue over red");
 }
 
+TEST_F(GlRendererTest, VertexColoursMultiplyTheMaterialAndTheirAlphaBlends) {
+  // Two parts of one mesh: a left cube painted yellow, a right one painted half-transparent
+  // white; drawn in a cyan-ish material (unlit) over a red backdrop.
+  MeshData pair;
+  pair.append(makeBox({0.8f, 0.8f, 0.8f}), glm::translate(glm::mat4(1), glm::vec3(-0.6f, 0, 0)), {1, 1, 0, 1});
+  pair.append(makeBox({0.8f, 0.8f, 0.8f}), glm::translate(glm::mat4(1), glm::vec3(0.6f, 0, 0)));
+  const MeshId painted = renderer->createMesh(pair);
+  const MeshId cube = renderer->createMesh(makeBox());
+  add(cube, glm::translate(glm::scale(glm::mat4(1), glm::vec3(6, 6, 1)), glm::vec3(0, 0, 3)), {1, 0, 0, 1}, true);
+  add(painted, glm::mat4(1), {0.5f, 1, 1, 1}, true);
+  const Image image = draw();
+  const glm::vec3 left = renderer->frame().camera.worldToScreenPoint({-0.6f, 0, -0.4f}, size);
+  const glm::vec3 right = renderer->frame().camera.worldToScreenPoint({0.6f, 0, -0.4f}, size);
+  expectNear(at(image, static_cast<int>(left.x), static_cast<int>(left.y)), {128, 255, 0, 255}, 2, "yellow times cyan");
+  expectNear(at(image, static_cast<int>(right.x), static_cast<int>(right.y)), {128, 255, 255, 255}, 2, "white part");
+
+  // The same part with a fading alpha: only the alpha of the vertex colour makes it see-through
+  // where the material is transparent at all.
+  MeshData faded = makeBox({0.8f, 0.8f, 0.8f});
+  faded.colors.assign(faded.vertexCount(), glm::vec4(0, 0, 1, 0.5f));
+  const MeshId half = renderer->createMesh(faded);
+  add(cube, glm::translate(glm::scale(glm::mat4(1), glm::vec3(6, 6, 1)), glm::vec3(0, 0, 3)), {1, 0, 0, 1}, true);
+  add(half, glm::mat4(1), {1, 1, 1, 0.999f}, true);
+  expectNear(at(draw(), size.x / 2, size.y / 2), {128, 0, 128, 255}, 3, "half blue over red");
+}
+
 TEST_F(GlRendererTest, PointLightsReachAsFarAsTheirRange) {
   // Darkness but for one lamp above the left end of a floor.
   Frame& frame = renderer->frame();

@@ -231,6 +231,27 @@ TEST(MeshData, ProblemNamesWhatIsWrong) {
   mesh = makeBox();
   mesh.indices[5] = 24;
   EXPECT_NE(mesh.problem().value_or("").find("index 5 is 24"), std::string::npos);
+  mesh = makeBox();
+  mesh.colors.resize(3);
+  EXPECT_NE(mesh.problem().value_or("").find("24 positions but 3 colours"), std::string::npos);
+}
+
+TEST(MeshData, PaintedPartsKeepColoursInStepWithPositions) {
+  // An unpainted part, a painted one, then an unpainted one again: white, the paint, white.
+  MeshData prop;
+  prop.append(makeBox());
+  EXPECT_TRUE(prop.colors.empty()) << "no colours until something is painted";
+  prop.append(makeBox(), glm::mat4(1), {0.5f, 0.25f, 1, 1});
+  MeshData painted = makeBox();
+  painted.colors.assign(painted.vertexCount(), glm::vec4(0.5f));
+  prop.append(painted, glm::mat4(1), {1, 0, 1, 1});
+  prop.append(makeBox());
+  ASSERT_FALSE(prop.problem().has_value()) << *prop.problem();
+  ASSERT_EQ(prop.colors.size(), 96u);
+  EXPECT_EQ(prop.colors[0], glm::vec4(1));
+  EXPECT_EQ(prop.colors[24], glm::vec4(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(prop.colors[48], glm::vec4(0.5f, 0, 0.5f, 0.5f)) << "its own colour times the paint";
+  EXPECT_EQ(prop.colors[95], glm::vec4(1));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/render/components/MeshRenderer.h"
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -23,45 +22,28 @@ bool positive(float v) { return v > 0 && std::isfinite(v); }
 // The ground of a terrain collider as the physics sees it: one vertex per sample, and
 // between samples the plane of the triangle the sample grid makes there. The mesh's cells
 // split along the same diagonal as the physics' height field, so the two surfaces agree.
-render::MeshData terrainMesh(const TerrainCollider& terrain) {
-  const int columns = terrain.columns, rows = terrain.rows;
-  std::vector<float> samples(static_cast<std::size_t>(columns) * rows);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) samples[static_cast<std::size_t>(r) * columns + c] = terrain.heightAt(c, r);
-  const float cell = terrain.cellSize;
-  // Normals sample half a cell beyond the edge; holding the edge height there keeps them sane.
-  const auto sample = [&](int c, int r) {
-    c = std::clamp(c, 0, columns - 1);
-    r = std::clamp(r, 0, rows - 1);
-    return samples[static_cast<std::size_t>(r) * columns + c];
-  };
-  const auto height = [&](float x, float z) {
-    const float u = x / cell, v = z / cell;
-    const int c = static_cast<int>(std::floor(u)), r = static_cast<int>(std::floor(v));
-    const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
-    const float h00 = sample(c, r), h10 = sample(c + 1, r), h01 = sample(c, r + 1), h11 = sample(c + 1, r + 1);
-    // Inside a cell, the triangle on this side of the (c + 1, r)-(c, r + 1) diagonal.
-    if (fu + fv <= 1) return h00 + (h10 - h00) * fu + (h01 - h00) * fv;
-    return h11 + (h01 - h11) * (1 - fu) + (h10 - h11) * (1 - fv);
-  };
+render::MeshData terrainMesh(const TerrainCollider& terrain, const TerrainColors& colors) {
+  const physics::HeightFieldShape field = terrain.field();
   render::HeightFieldGrid grid;
-  grid.cellsX = columns - 1;
-  grid.cellsZ = rows - 1;
-  grid.cellSize = cell;
-  return render::makeHeightField(grid, height);
+  grid.cellsX = field.columns - 1;
+  grid.cellsZ = field.rows - 1;
+  grid.cellSize = field.cellSizeX;
+  render::MeshData mesh =
+      render::makeHeightField(grid, [&](float x, float z) { return physics::heightFieldSurface(field, x, z); });
+  if (colors.painted()) paintTerrain(mesh, colors);
+  return mesh;
 }
 
-std::uint64_t terrainContent(const TerrainCollider& terrain) {
-  std::uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(&terrain.hillHeight, sizeof terrain.hillHeight);
+std::uint64_t terrainContent(const TerrainCollider& terrain, const TerrainColors& colors) {
+  std::uint64_t h = render::hashValue(terrain.hillHeight, render::kEmptyContent);
   const std::size_t count = terrain.heights.size();
-  mix(&count, sizeof count);
-  if (count > 0) mix(terrain.heights.data(), count * sizeof(float));
-  return h;
+  h = render::hashValue(count, h);
+  if (count > 0) h = render::hashBytes(terrain.heights.data(), count * sizeof(float), h);
+  const physics::TerrainRelief& r = terrain.relief;
+  for (float v : {r.flatHalfSize, r.bankWidth, r.bankHeight, r.bankJitter, r.hillHeight, r.hillSize, r.hillReach})
+    h = render::hashValue(v, h);
+  h = render::hashValue(r.seed, h);
+  return terrainColorsFingerprint(colors, h);
 }
 
 }  // namespace
@@ -133,9 +115,13 @@ bool MeshRenderer::prepare(render::MeshLibrary& meshes, render::DrawItem& out) {
         problem = "its TerrainCollider needs at least 2 x 2 samples and a cellSize > 0";
       } else {
         key.dimensions = {static_cast<float>(terrain->columns), static_cast<float>(terrain->rows), terrain->cellSize};
-        key.content = terrainContent(*terrain);
+        key.content = terrainContent(*terrain, terrainColors);
         local = glm::translate(glm::mat4(1), terrain->center);
       }
+      break;
+    case MeshShape::Parts:
+      if (parts.empty()) problem = "Parts needs at least one part";
+      key.content = partsFingerprint(parts);
       break;
   }
   if (problem.empty() && (!meshId_ || !(key == meshKey_))) {
@@ -150,7 +136,8 @@ bool MeshRenderer::prepare(render::MeshLibrary& meshes, render::DrawItem& out) {
           case MeshShape::Cone: data = render::makeCone(0.5f, 1); break;
           case MeshShape::Plane: data = render::makePlane(1, 1); break;
           case MeshShape::Capsule: data = render::makeCapsule(radius, height); break;
-          case MeshShape::Terrain: data = terrainMesh(*terrain); break;
+          case MeshShape::Terrain: data = terrainMesh(*terrain, terrainColors); break;
+          case MeshShape::Parts: data = makeParts(parts); break;
         }
         meshId_ = meshes.add(key, data);
       } catch (const std::invalid_argument& e) {
@@ -177,6 +164,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
       .field("size", &MeshRenderer::size)
       .field("radius", &MeshRenderer::radius)
       .field("height", &MeshRenderer::height)
+      .field("parts", &MeshRenderer::parts)
+      .field("terrainColors", &MeshRenderer::terrainColors)
       .property<Color>(
           "color", [](const MeshRenderer& r) { return toColor(r.material_.color); },
           [](MeshRenderer& r, Color c) { r.material_.color = toVec4(c); })

@@ -4,19 +4,20 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/DrawItem.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/components/MeshParts.h"
+#include "platform/render/components/TerrainPaint.h"
 
 namespace platform {
 
 namespace render {
 class RenderSystem;
 }
-
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Terrain };
 
 // Draws a procedural mesh where its object is, in its material's colour. Shapes, all centred
 // on the object unless said otherwise:
@@ -27,9 +28,12 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Terrain };
 //   Cone      `radius`, `height`, base down
 //   Plane     `size.x` by `size.z` metres, facing up
 //   Terrain   the ground of the TerrainCollider on the same object, sample for sample, so
-//             what is seen is what is walked on
+//             what is seen is what is walked on; painted by `terrainColors` when their
+//             floor colour is set
+//   Parts     `parts`, several primitives merged into one mesh with a colour each (a prop)
 // The material has two named colours, "_Color" and "_TintColor" (a multiplier, white by
-// default); an alpha below 1 makes the mesh see-through. Unlit draws the colour as it is.
+// default; both multiply the colours painted into Parts and Terrain); an alpha below 1
+// makes the mesh see-through. Unlit draws the colour as it is.
 // Switching the component off hides the mesh.
 class MeshRenderer : public Component {
  public:
@@ -37,6 +41,8 @@ class MeshRenderer : public Component {
   Vec3 size{1};
   float radius = 0.5f;
   float height = 2;
+  std::vector<MeshPart> parts;
+  TerrainColors terrainColors;
 
   const render::Material& material() const { return material_; }
   render::Material& material() { return material_; }
@@ -53,14 +59,16 @@ class MeshRenderer : public Component {
 
   static void describe(TypeBuilder<MeshRenderer>& t);
 
- private:
+ protected:
   friend class render::RenderSystem;
   // Fills `out` for this frame, making the shared mesh on first use. False when there is
   // nothing to draw (a bad size, a Terrain without its collider), warned once per problem.
-  bool prepare(render::MeshLibrary& meshes, render::DrawItem& out);
+  // Renderers that place or make their mesh their own way override it.
+  virtual bool prepare(render::MeshLibrary& meshes, render::DrawItem& out);
   void report(std::string problem);
-  void forgetMesh() { meshId_ = {}; }
+  virtual void forgetMesh() { meshId_ = {}; }
 
+ private:
   render::Material material_;
   render::RenderSystem* system_ = nullptr;  // the one drawing this renderer, while enabled
   std::size_t slot_ = 0;
@@ -70,14 +78,3 @@ class MeshRenderer : public Component {
 };
 
 }  // namespace platform
-
-template <>
-struct platform::EnumNames<platform::MeshShape> {
-  static constexpr std::array<std::pair<const char*, int>, 7> values{{{"Box", 0},
-                                                                      {"Sphere", 1},
-                                                                      {"Capsule", 2},
-                                                                      {"Cylinder", 3},
-                                                                      {"Cone", 4},
-                                                                      {"Plane", 5},
-                                                                      {"Terrain", 6}}};
-};

@@ -3,11 +3,14 @@
 // (platform/render/RenderSystem.h) turns them into frames.
 //
 //   Camera          the view; the one tagged "MainCamera" is drawn (else the first active)
-//   MeshRenderer    a procedural mesh (box, sphere, capsule, cylinder, cone, plane, or the
-//                   ground of the object's TerrainCollider) with a material of named colours
+//   MeshRenderer    a procedural mesh (box, sphere, capsule, cylinder, cone, plane, the
+//                   ground of the object's TerrainCollider, or a prop of coloured parts)
+//                   with a material of named colours
+//   BlobShadow      a soft dark patch on the ground under its object
 //   Light           the sun (directional), point and spot lights
 //   RenderSettings  ambient light and distance fog of the scene
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/components/BlobShadow.h"
 #include "platform/render/components/Camera.h"
 #include "platform/render/components/Light.h"
 #include "platform/render/components/MeshRenderer.h"

@@ -16,15 +16,18 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;  // per instance, locations 2-5
 layout(location = 6) in vec4 aColor;  // per instance
 layout(location = 7) in float aUnlit; // per instance
+layout(location = 8) in vec4 aVertexColor;
 uniform mat4 uViewProjection;
 out vec3 vWorldPosition;
 out vec3 vNormal;
+out vec4 vVertexColor;
 flat out vec4 vColor;
 flat out float vUnlit;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
   vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vVertexColor = aVertexColor;
   vColor = aColor;
   vUnlit = aUnlit;
   gl_Position = uViewProjection * world;
@@ -48,11 +51,12 @@ uniform vec4 uLightColorCosOuter[MAX_LIGHTS];
 uniform vec4 uLightDirectionCosInner[MAX_LIGHTS];
 in vec3 vWorldPosition;
 in vec3 vNormal;
+in vec4 vVertexColor;
 flat in vec4 vColor;
 flat in float vUnlit;
 out vec4 fragColor;
 void main() {
-  vec3 rgb = vColor.rgb;
+  vec3 rgb = vColor.rgb * vVertexColor.rgb;
   if (vUnlit < 0.5) {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
@@ -74,7 +78,7 @@ void main() {
     float f = clamp((distance(vWorldPosition, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     rgb = mix(rgb, uFogColor, f);
   }
-  fragColor = vec4(rgb, vColor.a);
+  fragColor = vec4(rgb, vColor.a * vVertexColor.a);
 }
 )";
 
@@ -100,11 +104,14 @@ bool sphereVisible(const glm::vec4 (&planes)[6], const glm::vec3& center, float 
 
 GlMesh GlMesh::upload(const MeshData& mesh) {
   GlMesh gl;
+  // Position, normal and colour per vertex; a mesh without colours is white.
+  constexpr int floats = 10;
   std::vector<float> interleaved;
-  interleaved.reserve(mesh.positions.size() * 6);
+  interleaved.reserve(mesh.positions.size() * floats);
   for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
     const glm::vec3 &p = mesh.positions[i], &n = mesh.normals[i];
-    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z, c.w});
   }
   glGenVertexArrays(1, &gl.vao);
   glGenBuffers(1, &gl.vertexBuffer);
@@ -116,11 +123,13 @@ GlMesh GlMesh::upload(const MeshData& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = floats * sizeof(float);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
   glBindVertexArray(0);
 
   gl.indexCount = static_cast<GLsizei>(mesh.indices.size());
