@@ -53,6 +53,35 @@ void PhysicsSystem::syncNow(Collider& c) {
   }
 }
 
+uint32_t PhysicsSystem::groupOf(const std::string& tag) const {
+  for (size_t i = 0; i < groupTags_.size(); ++i)
+    if (groupTags_[i] == tag) return 1u | (2u << i);
+  return 1u;
+}
+
+uint32_t PhysicsSystem::maskFor(const std::string& onlyTag) {
+  if (onlyTag.empty()) return physics::kAllGroups;
+  for (size_t i = 0; i < groupTags_.size(); ++i)
+    if (groupTags_[i] == onlyTag) return 2u << i;
+  if (groupTags_.size() == 31) return physics::kAllGroups;
+  groupTags_.push_back(onlyTag);
+  // Colliders already carrying the tag join its group.
+  refilterTags(&groupTags_.back());
+  return 2u << (groupTags_.size() - 1);
+}
+
+// Colliders whose objects changed tag (or whose tag just got a group) take their new group.
+void PhysicsSystem::refilterTags(const std::string* joined) {
+  for (auto& [key, ref] : colliders_) {
+    Collider* c = ref.get();
+    if (!c) continue;
+    const std::string& tag = c->gameObject().tag();
+    if (c->filterTag_ == tag && !(joined && tag == *joined)) continue;
+    c->filterTag_ = c->gameObject().tag();
+    if (c->id_) world_->setFilter(c->id_, groupOf(c->filterTag_), world_->filterMask(c->id_));
+  }
+}
+
 void PhysicsSystem::pushPoses() {
   // Scenery and trigger volumes that code (or a parent) moved follow at once; kinematic
   // bodies travel to where their objects are; dynamic bodies moved by code teleport.
@@ -68,6 +97,7 @@ void PhysicsSystem::pushPoses() {
     }
     if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
   }
+  if (!groupTags_.empty()) refilterTags(nullptr);
   std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
   for (const Ref<Rigidbody>& ref : bodies_) {
     Rigidbody* rb = ref.get();

@@ -149,6 +149,7 @@ bool BulletWorld::pairAllowed(uint32_t a, uint32_t b) const {
   const ColliderSlot& cb = colliders_[b];
   if (ca.body == cb.body) return false;
   if ((layerMatrix_[ca.layer] & layerBit(cb.layer)) == 0) return false;
+  if ((ca.filterGroup & cb.filterMask) == 0 || (cb.filterGroup & ca.filterMask) == 0) return false;
   const BodyType ta = bodies_[ca.body].type;
   const BodyType tb = bodies_[cb.body].type;
   if (ca.trigger || cb.trigger) {
@@ -1054,6 +1055,8 @@ ColliderId BulletWorld::createCollider(BodyId body, const ColliderDesc& desc) {
   c.friction = desc.friction;
   c.restitution = desc.restitution;
   c.userValue = desc.userValue;
+  c.filterGroup = desc.filterGroup;
+  c.filterMask = desc.filterMask;
   c.childIndex = -1;
   bodies_[bslot].colliders.push_back(slot);
   refreshCollider(slot);
@@ -1191,6 +1194,19 @@ uint64_t BulletWorld::userValue(ColliderId id) const {
 void BulletWorld::setUserValue(ColliderId id, uint64_t value) {
   colliders_[colliderSlot(id)].userValue = value;
 }
+
+void BulletWorld::setFilter(ColliderId id, uint32_t group, uint32_t mask) {
+  const uint32_t slot = colliderSlot(id);
+  ColliderSlot& c = colliders_[slot];
+  if (c.filterGroup == group && c.filterMask == mask) return;
+  c.filterGroup = group;
+  c.filterMask = mask;
+  refilterCollider(slot);
+}
+
+uint32_t BulletWorld::filterGroup(ColliderId id) const { return colliders_[colliderSlot(id)].filterGroup; }
+
+uint32_t BulletWorld::filterMask(ColliderId id) const { return colliders_[colliderSlot(id)].filterMask; }
 
 void BulletWorld::setMaterial(ColliderId id, float friction, float restitution) {
   const uint32_t slot = colliderSlot(id);

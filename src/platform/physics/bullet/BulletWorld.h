@@ -93,6 +93,9 @@ class BulletWorld final : public PhysicsWorld {
   void setEnabled(ColliderId collider, bool enabled) override;
   uint64_t userValue(ColliderId collider) const override;
   void setUserValue(ColliderId collider, uint64_t value) override;
+  void setFilter(ColliderId collider, uint32_t group, uint32_t mask) override;
+  uint32_t filterGroup(ColliderId collider) const override;
+  uint32_t filterMask(ColliderId collider) const override;
   void setMaterial(ColliderId collider, float friction, float restitution) override;
 
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -137,6 +140,8 @@ class BulletWorld final : public PhysicsWorld {
     float friction = 0.6f;
     float restitution = 0.0f;
     uint64_t userValue = 0;
+    uint32_t filterGroup = 1;
+    uint32_t filterMask = kAllGroups;
     // Set when the collider is a Bullet object of its own.
     std::unique_ptr<btCollisionObject> object;
     // Set when the collider is a child of its dynamic body's compound.
