@@ -210,7 +210,7 @@ std::optional<RaycastHit> BulletWorld::raycast(const Vec3& origin, const Vec3& d
   const btVector3 from = toBt(origin);
   const btVector3 to = from + unit * length;
   ClosestRay ray(*this, layerMask, includeTriggers);
-  world_->rayTest(from, to, ray);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.rayTest(from, to, ray); });
   if (ray.collider == kNoSlot) return std::nullopt;
   const float f = ray.m_closestHitFraction;
   return makeHit(ray.collider, from.lerp(to, f), ray.normal, f * length);
@@ -225,7 +225,7 @@ std::vector<RaycastHit> BulletWorld::raycastAll(const Vec3& origin, const Vec3& 
   const btVector3 from = toBt(origin);
   const btVector3 to = from + unit * length;
   AllRays ray(*this, layerMask, includeTriggers);
-  world_->rayTest(from, to, ray);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.rayTest(from, to, ray); });
   // A mesh may report several of its triangles: each collider counts once, at its nearest.
   auto& hits = ray.hits;
   std::sort(hits.begin(), hits.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) {
@@ -256,7 +256,7 @@ std::optional<RaycastHit> BulletWorld::sweep(const btConvexShape& shape, const b
                                              const btTransform& to, float length,
                                              uint32_t layerMask, bool includeTriggers) const {
   ClosestSweep sweep(*this, layerMask, includeTriggers);
-  world_->convexSweepTest(&shape, from, to, sweep);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.convexSweepTest(&shape, from, to, sweep); });
   if (sweep.collider == kNoSlot) return std::nullopt;
   return makeHit(sweep.collider, sweep.point, sweep.normal, sweep.m_closestHitFraction * length);
 }
@@ -303,7 +303,7 @@ std::vector<ColliderId> BulletWorld::overlap(btCollisionShape& shape, const btTr
   query.setWorldTransform(where);
   query.setUserIndex(kQueryObject);
   OverlapCollector collector(*this, query, layerMask, includeTriggers);
-  world_->contactTest(&query, collector);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.contactTest(&query, collector); });
   auto& found = collector.found;
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

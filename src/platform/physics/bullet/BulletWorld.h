@@ -6,6 +6,10 @@
 //   its own, placed at body pose * local pose;
 // - a dynamic body is one btRigidBody whose compound shape holds its solid colliders, with
 //   its origin at the centre of mass (`principal` is that frame in body space).
+// - a trigger that meets only filter groups other than everybody's (a detector that only the
+//   player sets off) sits in a world of its own, `aside_`: rays and sweeps through the
+//   crowd never walk its volume, and each step tests it directly against the few colliders
+//   of the groups it meets.
 // Bullet objects carry (kind, slot) in their user indexes so callbacks find our slots.
 #include <array>
 #include <memory>
@@ -146,6 +150,7 @@ class BulletWorld final : public PhysicsWorld {
     std::unique_ptr<btCollisionObject> object;
     // Set when the collider is a child of its dynamic body's compound.
     int childIndex = -1;
+    bool aside = false;  // `object` lives in aside_
   };
 
   struct BodySlot {
@@ -215,6 +220,10 @@ class BulletWorld final : public PhysicsWorld {
   void destroyObject(ColliderSlot& c);
   void refilterCollider(uint32_t collider);
   void readd(btCollisionObject* object);
+  bool meetsOnlyFew(const ColliderSlot& c) const { return c.trigger && (c.filterMask & 1u) == 0; }
+  btCollisionWorld& worldOf(const ColliderSlot& c) const { return c.aside ? *aside_ : *world_; }
+  void updateAabb(ColliderSlot& c) { worldOf(c).updateSingleAabb(c.object.get()); }
+  void collectAsideContacts();
   void wakeAround(const btCollisionObject& object);
   void placeObjects(BodySlot& b, bool teleport);
   void applyDynamicSettings(BodySlot& b);
@@ -230,6 +239,11 @@ class BulletWorld final : public PhysicsWorld {
   Vec3 stepVelocityAt(uint32_t body, const Vec3& point) const;
 
   // Queries.
+  template <class Query>
+  void eachWorld(bool includeTriggers, Query&& query) const {
+    query(*world_);
+    if (includeTriggers && !asideSlots_.empty()) query(*aside_);
+  }
   std::optional<RaycastHit> sweep(const btConvexShape& shape, const btTransform& from,
                                   const btTransform& to, float length, uint32_t layerMask,
                                   bool includeTriggers) const;
@@ -253,6 +267,10 @@ class BulletWorld final : public PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<PairFilter> filter_;
+  std::unique_ptr<btDbvtBroadphase> asideBroadphase_;
+  std::unique_ptr<btOverlapFilterCallback> noPairs_;
+  std::unique_ptr<btCollisionWorld> aside_;
+  std::vector<uint32_t> asideSlots_;  // colliders whose objects live in aside_
 
   std::vector<Touch> touching_;  // sorted by (lo, hi)
   std::vector<Candidate> candidates_;
