@@ -66,20 +66,17 @@ uint32_t PhysicsSystem::maskFor(const std::string& onlyTag) {
   if (groupTags_.size() == 31) return physics::kAllGroups;
   groupTags_.push_back(onlyTag);
   // Colliders already carrying the tag join its group.
-  refilterTags(&groupTags_.back());
+  for (auto& [key, ref] : colliders_)
+    if (Collider* c = ref.get()) regroup(*c, &groupTags_.back());
   return 2u << (groupTags_.size() - 1);
 }
 
-// Colliders whose objects changed tag (or whose tag just got a group) take their new group.
-void PhysicsSystem::refilterTags(const std::string* joined) {
-  for (auto& [key, ref] : colliders_) {
-    Collider* c = ref.get();
-    if (!c) continue;
-    const std::string& tag = c->gameObject().tag();
-    if (c->filterTag_ == tag && !(joined && tag == *joined)) continue;
-    c->filterTag_ = c->gameObject().tag();
-    if (c->id_) world_->setFilter(c->id_, groupOf(c->filterTag_), world_->filterMask(c->id_));
-  }
+// A collider whose object changed tag (or whose tag just got a group) takes its new group.
+void PhysicsSystem::regroup(Collider& c, const std::string* joined) {
+  const std::string& tag = c.gameObject().tag();
+  if (c.filterTag_ == tag && !(joined && tag == *joined)) return;
+  c.filterTag_ = tag;
+  if (c.id_) world_->setFilter(c.id_, groupOf(tag), world_->filterMask(c.id_));
 }
 
 void PhysicsSystem::pushPoses() {
@@ -96,8 +93,8 @@ void PhysicsSystem::pushPoses() {
       }
     }
     if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
+    if (!groupTags_.empty()) regroup(*c, nullptr);
   }
-  if (!groupTags_.empty()) refilterTags(nullptr);
   std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
   for (const Ref<Rigidbody>& ref : bodies_) {
     Rigidbody* rb = ref.get();

@@ -69,7 +69,7 @@ class PhysicsSystem final : public Subsystem {
   void pushPoses();
   void pullPoses();
   void deliver();
-  void refilterTags(const std::string* joined);
+  void regroup(Collider& c, const std::string* joined);
 
   Engine& engine_;
   std::unique_ptr<PhysicsWorld> world_;
