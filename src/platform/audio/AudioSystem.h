@@ -42,8 +42,9 @@ class AudioSource;
 class AudioSystem final : public Subsystem {
  public:
   // Opens the device (virtual when headless; a missing sound card falls back to it with
-  // one line to `log`, which defaults to the engine's warnings), synthesises the game's
-  // clips, adds the WAV files under `clipFolder` when given, and installs itself.
+  // one line to `log`, which defaults to the engine's warnings), starts synthesising the
+  // game's clips ahead of their first use, adds the WAV files under `clipFolder` when given,
+  // and installs itself.
   static std::unique_ptr<AudioSystem> install(Engine& engine, bool headless, AudioLogger log = {},
                                               const std::filesystem::path& clipFolder = {});
 

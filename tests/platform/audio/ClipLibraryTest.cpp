@@ -50,6 +50,32 @@ TEST(ClipLibrary, LooksUpByNameAndListsNamesSorted) {
   EXPECT_THROW(synthesiseClip("gunshot_laser"), AudioError);
 }
 
+TEST(ClipLibrary, SoundsMadeAheadAreTheSoundsMadeOnDemand) {
+  // Asked for at once (before the worker got there, or while it makes them), later (made by
+  // then), replaced by a loaded sound, and left behind when the library goes.
+  ClipLibrary ahead = ClipLibrary::synthesised();
+  ahead.synthesiseAhead();
+  const auto names = synthesisedClipNames();
+  ahead.add(test::constantClip(10, 0.5f, std::string(names[1])));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i == 1) continue;
+    const ClipRef clip = ahead.get(names[i]);
+    const ClipRef reference = library().get(names[i]);
+    ASSERT_EQ(clip->samples().size(), reference->samples().size()) << names[i];
+    EXPECT_EQ(std::memcmp(clip->samples().data(), reference->samples().data(),
+                          clip->samples().size() * sizeof(float)),
+              0)
+        << names[i];
+  }
+  EXPECT_EQ(ahead.get(names[1])->frames(), 10) << "the loaded sound stays";
+  EXPECT_EQ(ahead.size(), names.size());
+
+  ClipLibrary leftBehind = ClipLibrary::synthesised();
+  leftBehind.synthesiseAhead();
+  ClipLibrary moved = std::move(leftBehind);
+  EXPECT_TRUE(moved.get(names[0]));
+}
+
 TEST(Synthesiser, SameNameGivesTheSameSamplesEveryTime) {
   for (const std::string_view name : synthesisedClipNames()) {
     const ClipRef again = synthesiseClip(name);
