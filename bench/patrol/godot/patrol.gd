@@ -83,5 +83,5 @@ func _iteration(_delta):
 	if step == WARMUP + STEPS:
 		var us = float(OS.get_ticks_usec() - started) / STEPS
 		print("patrol N=%d: %.1f us per step (Godot %s, %d sight hits)" % [AGENTS, us, Engine.get_version_info().string, sight_hits])
-		return true
+		quit()
 	return false

@@ -19,17 +19,20 @@ struct ClipLibrary::Ahead {
   std::map<std::string, ClipRef, std::less<>> made;
   std::string making;
   bool stop = false;
-  std::thread worker;
 
-  explicit Ahead(std::deque<std::string> names) : queue(std::move(names)) {
-    worker = std::thread([this] { run(); });
+  explicit Ahead(std::deque<std::string> names) : queue(std::move(names)) {}
+
+  // The worker shares the state, so a library that goes away need not wait for the sound in
+  // hand (a run that ends after one frame ends at once): the worker drops it and goes.
+  static std::shared_ptr<Ahead> start(std::deque<std::string> names) {
+    auto ahead = std::make_shared<Ahead>(std::move(names));
+    std::thread([ahead] { ahead->run(); }).detach();
+    return ahead;
   }
-  ~Ahead() {
-    {
-      std::lock_guard lock(mutex);
-      stop = true;
-    }
-    worker.join();
+  void halt() {
+    std::lock_guard lock(mutex);
+    stop = true;
+    queue.clear();
   }
 
   void run() {
@@ -63,13 +66,21 @@ struct ClipLibrary::Ahead {
 };
 
 ClipLibrary::ClipLibrary() = default;
-ClipLibrary::~ClipLibrary() = default;
+ClipLibrary::~ClipLibrary() {
+  if (ahead_) ahead_->halt();
+}
 ClipLibrary::ClipLibrary(ClipLibrary&&) noexcept = default;
-ClipLibrary& ClipLibrary::operator=(ClipLibrary&&) noexcept = default;
+ClipLibrary& ClipLibrary::operator=(ClipLibrary&& other) noexcept {
+  if (ahead_ && ahead_ != other.ahead_) ahead_->halt();
+  clips_ = std::move(other.clips_);
+  unmade_ = std::move(other.unmade_);
+  ahead_ = std::move(other.ahead_);
+  return *this;
+}
 
 void ClipLibrary::synthesiseAhead() {
   if (ahead_ || unmade_.empty()) return;
-  ahead_ = std::make_unique<Ahead>(std::deque<std::string>(unmade_.begin(), unmade_.end()));
+  ahead_ = Ahead::start(std::deque<std::string>(unmade_.begin(), unmade_.end()));
 }
 
 ClipLibrary ClipLibrary::synthesised() {

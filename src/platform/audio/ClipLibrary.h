@@ -28,7 +28,7 @@ class ClipLibrary {
   // Starts making every sound not made yet on a worker thread, in name order; a sound asked
   // for before the worker got to it is made at once as before (or waited for, when the
   // worker is making it). The sounds are the same either way. The worker stops with the
-  // library.
+  // library, after the sound it is making.
   void synthesiseAhead();
 
   // Adds a clip under its own name, replacing one of the same name.
@@ -46,7 +46,7 @@ class ClipLibrary {
   mutable std::map<std::string, ClipRef, std::less<>> clips_;
   mutable std::set<std::string, std::less<>> unmade_;  // synthesised names not asked for yet
   struct Ahead;
-  std::unique_ptr<Ahead> ahead_;
+  std::shared_ptr<Ahead> ahead_;
 };
 
 }  // namespace platform::audio
