@@ -13,10 +13,11 @@
 namespace platform::audio {
 
 std::unique_ptr<AudioSystem> AudioSystem::install(Engine& engine, bool headless, AudioLogger log,
-                                                  const std::filesystem::path& clipFolder) {
+                                                  const std::filesystem::path& clipFolder,
+                                                  const std::filesystem::path& soundCache) {
   if (!log) log = [&engine](const std::string& line) { engine.log().warn(line); };
   ClipLibrary clips = ClipLibrary::synthesised();
-  clips.synthesiseAhead();
+  if (!soundCache.empty()) clips.keepIn(soundCache);
   auto system = std::make_unique<AudioSystem>(engine, openAudioDevice(headless, log), std::move(clips));
   if (!clipFolder.empty()) system->loadClips(clipFolder);
   return system;

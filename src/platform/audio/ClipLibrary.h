@@ -1,6 +1,6 @@
 #pragma once
+#include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,24 +12,22 @@ namespace platform::audio {
 
 // The game's clips by name: the synthesised set, plus any loaded from WAV files. A
 // synthesised sound is made the first time it is asked for, so a start-up pays only for the
-// sounds that its first scene plays; synthesiseAhead() makes the rest on a worker thread
-// meanwhile, so the frame that first plays one does not pay for it either. Main thread only
-// (the worker keeps to itself what it makes until the main thread asks).
+// sounds that its first scene plays. Main thread only.
 class ClipLibrary {
  public:
-  ClipLibrary();
-  ~ClipLibrary();
-  ClipLibrary(ClipLibrary&&) noexcept;
-  ClipLibrary& operator=(ClipLibrary&&) noexcept;
+  ClipLibrary() = default;
   // Every sound in synthesisedClipNames().
   static ClipLibrary synthesised();
   // Makes every sound not made yet (a scene load, before its first frame, or a test).
   void synthesiseAll() const;
-  // Starts making every sound not made yet on a worker thread, in name order; a sound asked
-  // for before the worker got to it is made at once as before (or waited for, when the
-  // worker is making it). The sounds are the same either way. The worker stops with the
-  // library, after the sound it is making.
-  void synthesiseAhead();
+  // Keeps each sound it synthesises as a WAV file under `folder`, in a folder named after
+  // this build's synthesiser (a hash of its code, so a changed recipe is made afresh), and
+  // reads it back from there when it is next asked for, in this run or a later one: the
+  // frame that first plays a sound then pays for a file read, not for its synthesis. A file
+  // that cannot be read or written is made or left as if there were no folder.
+  void keepIn(std::filesystem::path folder) { cache_ = std::move(folder); }
+  // The folder's name for this build's synthesiser.
+  static std::string_view synthesiserVersion();
 
   // Adds a clip under its own name, replacing one of the same name.
   void add(ClipRef clip);
@@ -45,8 +43,9 @@ class ClipLibrary {
  private:
   mutable std::map<std::string, ClipRef, std::less<>> clips_;
   mutable std::set<std::string, std::less<>> unmade_;  // synthesised names not asked for yet
-  struct Ahead;
-  std::shared_ptr<Ahead> ahead_;
+  std::filesystem::path cache_;
+  ClipRef kept(std::string_view name) const;
+  void keep(const AudioClip& clip) const;
 };
 
 }  // namespace platform::audio
