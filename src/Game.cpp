@@ -178,9 +178,10 @@ struct Game::Impl {
     NavigationSettings navSettings;
     if (!validation) navSettings.cacheFolder = (dir / "navmesh").string();  // later launches skip the build
     navigation = std::make_unique<NavigationSystem>(*engine, navSettings);
-    audio = audio::AudioSystem::install(*engine, options.headless, [this](const std::string& line) {
-      engine->log().warn(line);
-    });
+    // Sounds made once are kept for later launches, as the navigation mesh is.
+    audio = audio::AudioSystem::install(
+        *engine, options.headless, [this](const std::string& line) { engine->log().warn(line); }, {},
+        validation ? fs::path() : dir / "sounds");
     ui = std::make_unique<ui::UiSystem>(*engine);
 
     AdsConfig::configure(settings, engine->log());
@@ -219,6 +220,7 @@ struct Game::Impl {
     inputs.addFile(store);
     for (const char* companion : {"-wal", "-shm", "-journal"}) inputs.addFile(store.string() + companion);
     inputs.addFolder(dataDir / "navmesh");
+    inputs.addFolder(dataDir / "sounds");
     inputs.addFolder(Game::assetDirectory());
     inputs.addFolder(config);
   }

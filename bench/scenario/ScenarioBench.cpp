@@ -111,6 +111,7 @@ int gameplay(int count) {
               {"firing_share", double(firing) / (3600.0 * double(soldiers.size()))},
               {"median_ms", ms(median(frames))},
               {"slowest_ms", ms(*std::max_element(frames.begin(), frames.end()))},
+              {"slowest_at_s", double(std::max_element(frames.begin(), frames.end()) - frames.begin()) / 60.0},
               {"logic_ms", ms(median(logic))},
               {"physics_ms", ms(median(parts[scenario::Physics]))},
               {"navigation_ms", ms(median(parts[scenario::Navigation]))},

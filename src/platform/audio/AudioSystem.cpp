@@ -13,10 +13,12 @@
 namespace platform::audio {
 
 std::unique_ptr<AudioSystem> AudioSystem::install(Engine& engine, bool headless, AudioLogger log,
-                                                  const std::filesystem::path& clipFolder) {
+                                                  const std::filesystem::path& clipFolder,
+                                                  const std::filesystem::path& soundCache) {
   if (!log) log = [&engine](const std::string& line) { engine.log().warn(line); };
-  auto system = std::make_unique<AudioSystem>(engine, openAudioDevice(headless, log),
-                                              ClipLibrary::synthesised());
+  ClipLibrary clips = ClipLibrary::synthesised();
+  if (!soundCache.empty()) clips.keepIn(soundCache);
+  auto system = std::make_unique<AudioSystem>(engine, openAudioDevice(headless, log), std::move(clips));
   if (!clipFolder.empty()) system->loadClips(clipFolder);
   return system;
 }

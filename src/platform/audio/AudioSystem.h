@@ -43,9 +43,11 @@ class AudioSystem final : public Subsystem {
  public:
   // Opens the device (virtual when headless; a missing sound card falls back to it with
   // one line to `log`, which defaults to the engine's warnings), synthesises the game's
-  // clips, adds the WAV files under `clipFolder` when given, and installs itself.
+  // clips (kept under `soundCache` when given, see ClipLibrary::keepIn), adds the WAV files
+  // under `clipFolder` when given, and installs itself.
   static std::unique_ptr<AudioSystem> install(Engine& engine, bool headless, AudioLogger log = {},
-                                              const std::filesystem::path& clipFolder = {});
+                                              const std::filesystem::path& clipFolder = {},
+                                              const std::filesystem::path& soundCache = {});
 
   // Provides itself as the engine's AudioSystem service and joins the frame; the
   // destructor undoes both and silences every source that still points here.

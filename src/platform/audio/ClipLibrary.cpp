@@ -4,6 +4,10 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Synthesiser.h"
+#include "platform/audio/Wav.h"
+
+#include <fstream>
+#include <system_error>
 
 namespace platform::audio {
 
@@ -29,10 +33,52 @@ ClipRef ClipLibrary::find(std::string_view name) const {
   if (const auto it = clips_.find(name); it != clips_.end()) return it->second;
   const auto unmade = unmade_.find(name);
   if (unmade == unmade_.end()) return nullptr;
-  ClipRef clip = synthesiseClip(name);
+  ClipRef clip = kept(name);
+  if (!clip) {
+    clip = synthesiseClip(name);
+    keep(*clip);
+  }
   unmade_.erase(unmade);
   clips_.emplace(clip->name(), clip);
   return clip;
+}
+
+std::string_view ClipLibrary::synthesiserVersion() { return COMMANDO_SYNTH_VERSION; }
+
+ClipRef ClipLibrary::kept(std::string_view name) const {
+  if (cache_.empty()) return nullptr;
+  const auto path = cache_ / synthesiserVersion() / (std::string(name) + ".wav");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  try {
+    ClipRef clip = loadWav(path);
+    return clip->name() == name ? clip : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // damaged: made again, and written over
+  }
+}
+
+void ClipLibrary::keep(const AudioClip& clip) const {
+  if (cache_.empty()) return;
+  const auto folder = cache_ / synthesiserVersion();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return;
+  // Written beside its place and renamed over it, so a reader never finds half a sound.
+  const auto path = folder / (clip.name() + ".wav");
+  const auto part = folder / (clip.name() + ".wav.part");
+  const auto bytes = encodeWav(clip, WavFormat::Float32);  // exactly the samples made
+  {
+    std::ofstream file(part, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file) {
+      file.close();
+      std::filesystem::remove(part, error);
+      return;
+    }
+  }
+  std::filesystem::rename(part, path, error);
+  if (error) std::filesystem::remove(part, error);
 }
 
 ClipRef ClipLibrary::get(std::string_view name) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,14 @@ class ClipLibrary {
   static ClipLibrary synthesised();
   // Makes every sound not made yet (a scene load, before its first frame, or a test).
   void synthesiseAll() const;
+  // Keeps each sound it synthesises as a WAV file under `folder`, in a folder named after
+  // this build's synthesiser (a hash of its code, so a changed recipe is made afresh), and
+  // reads it back from there when it is next asked for, in this run or a later one: the
+  // frame that first plays a sound then pays for a file read, not for its synthesis. A file
+  // that cannot be read or written is made or left as if there were no folder.
+  void keepIn(std::filesystem::path folder) { cache_ = std::move(folder); }
+  // The folder's name for this build's synthesiser.
+  static std::string_view synthesiserVersion();
 
   // Adds a clip under its own name, replacing one of the same name.
   void add(ClipRef clip);
@@ -34,6 +43,9 @@ class ClipLibrary {
  private:
   mutable std::map<std::string, ClipRef, std::less<>> clips_;
   mutable std::set<std::string, std::less<>> unmade_;  // synthesised names not asked for yet
+  std::filesystem::path cache_;
+  ClipRef kept(std::string_view name) const;
+  void keep(const AudioClip& clip) const;
 };
 
 }  // namespace platform::audio

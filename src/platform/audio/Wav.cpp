@@ -173,11 +173,15 @@ ClipRef decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) 
 }
 
 ClipRef loadWav(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw AudioError(path.string() + ": cannot open file");
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>()};
-  if (file.bad()) throw AudioError(path.string() + ": read error");
+  // One read into a buffer of the file's size: a long sound is never held twice over.
+  const std::streamoff size = file.tellg();
+  if (size < 0) throw AudioError(path.string() + ": read error");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (file.bad() || file.gcount() != size) throw AudioError(path.string() + ": read error");
   return decode(bytes, path.stem().string(), path.string());
 }
 

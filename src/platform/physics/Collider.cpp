@@ -57,6 +57,9 @@ void Collider::create() {
   cd.friction = friction;
   cd.restitution = bounciness;
   cd.userValue = key_;
+  cd.filterMask = sys->maskFor(onlyTag);
+  cd.filterGroup = sys->groupOf(gameObject().tag());
+  filterTag_ = gameObject().tag();
   id_ = w.createCollider(body, cd);
 }
 

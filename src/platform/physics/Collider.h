@@ -26,6 +26,10 @@ class Collider : public Component {
   bool isTrigger = false;
   float friction = 0.6f;
   float bounciness = 0.0f;
+  // When set, the collider meets only colliders whose objects carry this tag (a detector
+  // volume that only the player sets off); everything else passes through it unseen, by its
+  // components and by theirs. Costs nothing per step for the pairs it leaves out.
+  std::string onlyTag;
 
   void onEnable() override;
   void onDisable() override;
@@ -42,6 +46,7 @@ class Collider : public Component {
   static void describeCollider(TypeBuilder<T>& t) {
     t.field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
     t.field("friction", &Collider::friction).field("bounciness", &Collider::bounciness);
+    t.field("onlyTag", &Collider::onlyTag);
   }
 
  private:
@@ -55,6 +60,7 @@ class Collider : public Component {
   physics::BodyId ownBody_;  // a static body of its own when no rigid body carries it
   Ref<Rigidbody> body_;
   physics::Pose lastPose_;
+  std::string filterTag_;  // the object's tag when its filter group was last worked out
 };
 
 class BoxCollider : public Collider {

@@ -53,6 +53,32 @@ void PhysicsSystem::syncNow(Collider& c) {
   }
 }
 
+uint32_t PhysicsSystem::groupOf(const std::string& tag) const {
+  for (size_t i = 0; i < groupTags_.size(); ++i)
+    if (groupTags_[i] == tag) return 1u | (2u << i);
+  return 1u;
+}
+
+uint32_t PhysicsSystem::maskFor(const std::string& onlyTag) {
+  if (onlyTag.empty()) return physics::kAllGroups;
+  for (size_t i = 0; i < groupTags_.size(); ++i)
+    if (groupTags_[i] == onlyTag) return 2u << i;
+  if (groupTags_.size() == 31) return physics::kAllGroups;
+  groupTags_.push_back(onlyTag);
+  // Colliders already carrying the tag join its group.
+  for (auto& [key, ref] : colliders_)
+    if (Collider* c = ref.get()) regroup(*c, &groupTags_.back());
+  return 2u << (groupTags_.size() - 1);
+}
+
+// A collider whose object changed tag (or whose tag just got a group) takes its new group.
+void PhysicsSystem::regroup(Collider& c, const std::string* joined) {
+  const std::string& tag = c.gameObject().tag();
+  if (c.filterTag_ == tag && !(joined && tag == *joined)) return;
+  c.filterTag_ = tag;
+  if (c.id_) world_->setFilter(c.id_, groupOf(tag), world_->filterMask(c.id_));
+}
+
 void PhysicsSystem::pushPoses() {
   // Scenery and trigger volumes that code (or a parent) moved follow at once; kinematic
   // bodies travel to where their objects are; dynamic bodies moved by code teleport.
@@ -67,6 +93,7 @@ void PhysicsSystem::pushPoses() {
       }
     }
     if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
+    if (!groupTags_.empty()) regroup(*c, nullptr);
   }
   std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
   for (const Ref<Rigidbody>& ref : bodies_) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,11 @@ class PhysicsSystem final : public Subsystem {
   void withdraw(uint64_t key);
   Collider* colliderOf(uint64_t key) const;
   void syncNow(Collider& c);
+  // Filter bits for the `onlyTag` rule: group 1 is everybody, and each tag that some
+  // collider's `onlyTag` names gets a group of its own (up to 31 such tags; past that a
+  // collider meets everything, as if it had none).
+  uint32_t groupOf(const std::string& tag) const;
+  uint32_t maskFor(const std::string& onlyTag);
   void enrollBody(Rigidbody& body) {
     if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
   }
@@ -63,12 +69,14 @@ class PhysicsSystem final : public Subsystem {
   void pushPoses();
   void pullPoses();
   void deliver();
+  void regroup(Collider& c, const std::string* joined);
 
   Engine& engine_;
   std::unique_ptr<PhysicsWorld> world_;
   std::unordered_map<uint64_t, Ref<Collider>> colliders_;
   std::vector<Ref<Rigidbody>> bodies_;  // every rigid body that made a body; stale ones drop out
   uint64_t nextKey_ = 1;
+  std::vector<std::string> groupTags_;  // group bit i + 1 is groupTags_[i]
 };
 
 // Registers Collider types and Rigidbody.

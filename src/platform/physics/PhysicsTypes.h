@@ -22,6 +22,7 @@ using Quat = glm::quat;
 inline constexpr int kLayerCount = 32;
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr uint32_t layerBit(int layer) { return 1u << layer; }
+inline constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
 
 // Thrown for stale ids and impossible descriptions (negative radius, layer 40, ...). The world
 // is left exactly as it was.
@@ -119,6 +120,10 @@ struct ColliderDesc {
   float friction = 0.6f;
   float restitution = 0.0f;
   uint64_t userValue = 0;
+  // Filtering beyond layers: the collider belongs to the groups set in `filterGroup` and
+  // meets only colliders that belong to a group set in its `filterMask`, both ways round.
+  uint32_t filterGroup = 1;
+  uint32_t filterMask = kAllGroups;
 };
 
 struct Bounds {

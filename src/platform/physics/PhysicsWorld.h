@@ -11,6 +11,8 @@
 // - One thread. Nothing here is safe to call concurrently.
 // - Contact and trigger events need at least one body in the pair that is not static;
 //   collision events need a dynamic one. Give an object that code moves a kinematic body.
+// - Besides the layer matrix, each collider has filter group and mask bits, for a volume
+//   that only a few colliders may set off: pairs it rejects cost nothing per step.
 // - Colliders of one body never touch each other. A dynamic body's solid colliders move as
 //   one compound: the layer matrix and ignore pairs decide per collider for queries and
 //   events, but the solver pushes the whole body if any of its colliders may touch.
@@ -131,6 +133,11 @@ class PhysicsWorld {
   virtual void setEnabled(ColliderId collider, bool enabled) = 0;
   virtual uint64_t userValue(ColliderId collider) const = 0;
   virtual void setUserValue(ColliderId collider, uint64_t value) = 0;
+  // Group and mask bits (see ColliderDesc): two colliders meet only when each one's mask
+  // holds a group of the other. A pair that stops meeting ends its contact in the next step.
+  virtual void setFilter(ColliderId collider, uint32_t group, uint32_t mask) = 0;
+  virtual uint32_t filterGroup(ColliderId collider) const = 0;
+  virtual uint32_t filterMask(ColliderId collider) const = 0;
   virtual void setMaterial(ColliderId collider, float friction, float restitution) = 0;
 
   // --- Queries -------------------------------------------------------------------------

@@ -11,6 +11,7 @@ struct FrameStats {
   std::uint32_t drawCalls = 0;  // backend calls they took (instancing merges many)
   std::uint32_t culled = 0;     // outside the camera's view
   std::uint32_t skipped = 0;    // naming a mesh the renderer does not have
+  std::uint32_t hidden = 0;     // under an opaque picture that covers the whole screen
   std::uint64_t triangles = 0;  // in the meshes drawn
   std::uint32_t lights = 0;     // local lights used (the renderer's limit applies)
   std::uint32_t overlayCommands = 0;

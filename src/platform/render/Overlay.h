@@ -4,7 +4,10 @@
 #include "platform/render/ResourceId.h"
 #include "platform/render/TextLayout.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +65,12 @@ class Overlay {
   std::size_t size() const { return commands_.size(); }
   bool empty() const { return commands_.empty(); }
   void clear() { commands_.clear(); }
+
+  // The last command that hides everything under it: an opaque quad over the whole of
+  // `screen`, unturned and unfilled, flat or with a texture that `opaqueTexture` knows to
+  // have no transparent pixel. The 3D view and every command before it need not be drawn.
+  std::optional<std::size_t> lastCover(const Rect& screen,
+                                        const std::function<bool(TextureId)>& opaqueTexture) const;
 
  private:
   std::vector<OverlayCommand> commands_;

@@ -152,11 +152,13 @@ class Builder {
 
 }  // namespace
 
-void OverlayGeometry::build(const Overlay& overlay) {
+void OverlayGeometry::build(const Overlay& overlay, std::size_t first) {
   vertices.clear();
   batches.clear();
   Builder builder(*this);
-  for (const OverlayCommand& command : overlay.commands()) {
+  const auto& commands = overlay.commands();
+  for (std::size_t i = first; i < commands.size(); ++i) {
+    const OverlayCommand& command = commands[i];
     if (const auto* quad = std::get_if<OverlayQuad>(&command)) {
       builder.quad(*quad);
     } else {

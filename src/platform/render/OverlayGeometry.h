@@ -33,8 +33,9 @@ struct OverlayGeometry {
   std::vector<OverlayVertex> vertices;
   std::vector<OverlayBatch> batches;
 
-  // Rebuilds from `overlay`, keeping the capacity of earlier frames.
-  void build(const Overlay& overlay);
+  // Rebuilds from `overlay` (its commands from `first` on), keeping the capacity of earlier
+  // frames.
+  void build(const Overlay& overlay, std::size_t first = 0);
 };
 
 }  // namespace platform::render

@@ -6,10 +6,15 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioTestClips.h"
 #include "platform/audio/Synthesiser.h"
+#include "platform/audio/Wav.h"
 
 namespace platform::audio {
 namespace {
@@ -48,6 +53,58 @@ TEST(ClipLibrary, LooksUpByNameAndListsNamesSorted) {
     EXPECT_NE(std::string(e.what()).find("gunshot_laser"), std::string::npos);
   }
   EXPECT_THROW(synthesiseClip("gunshot_laser"), AudioError);
+}
+
+bool sameSamples(const AudioClip& a, const AudioClip& b) {
+  return a.channels() == b.channels() && a.samples().size() == b.samples().size() &&
+         std::memcmp(a.samples().data(), b.samples().data(), a.samples().size() * sizeof(float)) == 0;
+}
+
+TEST(ClipLibrary, KeptSoundsAreReadBackSampleForSample) {
+  // A later run reads the sound instead of making it; a damaged file is made again and
+  // mended; a folder that cannot be written changes nothing but the speed.
+  const auto root = std::filesystem::temp_directory_path() / ("clip-cache-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  const std::string name = "gunshot_rifle";
+  const auto file = root / std::string(ClipLibrary::synthesiserVersion()) / (name + ".wav");
+  {
+    ClipLibrary first = ClipLibrary::synthesised();
+    first.keepIn(root);
+    EXPECT_TRUE(sameSamples(*first.get(name), *library().get(name)));
+  }
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+
+  // Read back: the file's samples, proven by changing one of them on disk.
+  auto bytes = encodeWav(*loadWav(file), WavFormat::Float32);
+  const ClipRef original = library().get(name);
+  std::vector<float> marked(original->samples().begin(), original->samples().end());
+  marked[0] = 0.25f;
+  const AudioClip markedClip(name, original->channels(), marked);
+  saveWav(file, markedClip, WavFormat::Float32);
+  {
+    ClipLibrary later = ClipLibrary::synthesised();
+    later.keepIn(root);
+    EXPECT_TRUE(sameSamples(*later.get(name), markedClip)) << "read from the file, not made";
+  }
+
+  // A damaged file is made afresh and written over.
+  bytes.resize(bytes.size() / 3);
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), 40);
+  {
+    ClipLibrary mended = ClipLibrary::synthesised();
+    mended.keepIn(root);
+    EXPECT_TRUE(sameSamples(*mended.get(name), *original));
+  }
+  EXPECT_TRUE(sameSamples(*loadWav(file), *original));
+
+  // A file where the folder should be: nothing is kept, every sound still comes.
+  std::filesystem::remove_all(root);
+  std::ofstream(root) << "in the way";
+  ClipLibrary blocked = ClipLibrary::synthesised();
+  blocked.keepIn(root);
+  EXPECT_TRUE(sameSamples(*blocked.get(name), *original));
+  std::filesystem::remove_all(root);
 }
 
 TEST(Synthesiser, SameNameGivesTheSameSamplesEveryTime) {

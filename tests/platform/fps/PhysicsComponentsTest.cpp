@@ -62,6 +62,39 @@ TEST_F(PhysicsComponents, TriggerVolumeSeesAMovedObjectOnceEachWay) {
   EXPECT_EQ(w->seen, (std::vector<std::string>{"enter Player", "exit Player"}));
 }
 
+TEST_F(PhysicsComponents, AVolumeWithOnlyTagSeesThatTagAlone) {
+  // Two walkers cross a detector that only the player may set off; one of them becomes the
+  // player half-way, while inside, and is seen from then on.
+  GameObject* zone = engine.createObject("Zone");
+  auto* w = zone->addComponent<Witness>();
+  auto* sphere = zone->addComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 2;
+  sphere->onlyTag = "Player";
+  sphere->refresh();
+  auto walker = [&](const char* tag, float z) {
+    GameObject* o = engine.createObject("Walker");
+    o->setTag(tag);
+    o->transform().setPosition({-5, 0, z});
+    o->addComponent<Rigidbody>()->isKinematic = true;
+    o->getComponent<Rigidbody>()->applySettings();
+    o->addComponent<CapsuleCollider>();
+    return o;
+  };
+  GameObject* player = walker("Player", 0);
+  GameObject* stranger = walker("Untagged", 0.5f);
+  auto* strangerWitness = stranger->addComponent<Witness>();
+  for (int i = 0; i < 100; ++i) {
+    player->transform().setPosition({-5 + i * 0.1f, 0, 0});
+    stranger->transform().setPosition({-5 + i * 0.1f, 0, 0.5f});
+    if (i == 50) stranger->setTag("Player");
+    engine.frame();
+  }
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"enter Player", "enter Player", "exit Player", "exit Player"}));
+  EXPECT_EQ(strangerWitness->seen, (std::vector<std::string>{"enter Untagged", "exit Untagged"}))
+      << "the stranger meets the volume once it carries the tag";
+}
+
 TEST_F(PhysicsComponents, CastsAnswerWithComponents) {
   GameObject* wall = engine.createObject("Wall");
   wall->setLayer(13);

@@ -320,5 +320,72 @@ TEST_F(ContactEventTest, TriggerOnADynamicBodyFollowsIt) {
   EXPECT_LT(enters[0].step, enters[1].step);
 }
 
+TEST_F(ContactEventTest, FilterGroupsDecideWhoSetsOffAVolume) {
+  // Soldiers' detectors meet only the player's group: not each other, not the hit boxes
+  // standing inside them. Rays through the crowd pass them by unless they ask for triggers.
+  constexpr uint32_t kPlayers = 2;
+  ColliderDesc detectorDesc;
+  detectorDesc.shape = SphereShape{3.0f};
+  detectorDesc.isTrigger = true;
+  detectorDesc.filterMask = kPlayers;
+  const BodyId soldier = body(BodyType::Kinematic, {0, 1, 0});
+  const ColliderId detector = world->createCollider(soldier, detectorDesc);
+  const ColliderId other = world->createCollider(body(BodyType::Kinematic, {1, 1, 0}), detectorDesc);
+  const ColliderId hitBox = collider(body(BodyType::Kinematic, {1, 1, 0}), CapsuleShape{0.3f, 1.8f});
+  const ColliderId wall = staticBox({0, 1, 10}, Vec3(5.0f, 2.0f, 0.5f));
+  EXPECT_EQ(world->filterMask(detector), kPlayers);
+  EXPECT_EQ(world->filterGroup(detector), 1u);
+
+  const BodyId player = body(BodyType::Kinematic, {-8, 1, 0});
+  ColliderDesc playerDesc;
+  playerDesc.shape = CapsuleShape{0.4f, 1.8f};
+  playerDesc.filterGroup = 1 | kPlayers;
+  const ColliderId capsule = world->createCollider(player, playerDesc);
+  record(5);
+  EXPECT_TRUE(seen.empty()) << "neither the other detector nor the hit box sets it off";
+
+  walk(player, -8.0f, 0.0f, 3.0f);
+  const auto enters = of(ContactEventType::TriggerEnter);
+  ASSERT_EQ(enters.size(), 2u);
+  EXPECT_EQ(enters[0].event.collider, detector);
+  EXPECT_EQ(enters[0].event.other, capsule);
+  EXPECT_EQ(enters[1].event.collider, other);
+  // The capsule (radius 0.4) reaches the first sphere (x >= -3) at x = -3.4, after 4.6 m.
+  EXPECT_NEAR(enters[0].step, 5 + 4.6f / (3.0f * kStep), 2.0f);
+  record(10);
+  EXPECT_EQ(seen.size(), 2u) << "standing inside is no new event";
+
+  EXPECT_EQ(world->raycast({-1.5f, 1, -5}, {0, 0, 1}, 100)->collider, wall);
+  EXPECT_EQ(world->raycast({-1.5f, 1, -5}, {0, 0, 1}, 100, kAllLayers, true)->collider, detector);
+  const auto inside = world->overlapSphere({0, 1, 0}, 0.1f, kAllLayers, true);
+  EXPECT_NE(std::find(inside.begin(), inside.end(), detector), inside.end());
+
+  // Leaving the group is leaving the volumes; a detector meeting everybody meets the hit box.
+  seen.clear();
+  world->setFilter(capsule, 1, kAllGroups);
+  record(1);
+  EXPECT_EQ(of(ContactEventType::TriggerExit).size(), 2u);
+  world->setFilter(detector, 1, kAllGroups);
+  record(1);
+  const auto now = of(ContactEventType::TriggerEnter);
+  ASSERT_EQ(now.size(), 2u) << "the hit box and the player; the other detector still meets players alone";
+  EXPECT_EQ(now[0].event.other, hitBox);
+  EXPECT_EQ(now[1].event.other, capsule);
+  EXPECT_EQ(world->raycast({-1.5f, 1, -5}, {0, 0, 1}, 100)->collider, wall);
+
+  // A dynamic body of the group sets a volume off as well.
+  world->setFilter(detector, 1, kPlayers);
+  seen.clear();
+  ColliderDesc crateDesc;
+  crateDesc.shape = BoxShape{Vec3(0.3f)};
+  crateDesc.filterGroup = kPlayers;
+  const ColliderId crate = world->createCollider(body(BodyType::Dynamic, {0, 6, 0}), crateDesc);
+  record(40);
+  bool crateEntered = false;
+  for (const Seen& e : of(ContactEventType::TriggerEnter))
+    crateEntered |= e.event.collider == detector && e.event.other == crate;
+  EXPECT_TRUE(crateEntered);
+}
+
 }  // namespace
 }  // namespace platform::physics::testing

@@ -250,6 +250,51 @@ TEST_F(GlRendererTest, OverlayIsDrawnOnTopWithBlendingTexturesAndText) {
   EXPECT_GE(renderer->lastFrameStats().overlayBatches, 3u);
 }
 
+TEST_F(GlRendererTest, AnOpaqueFullScreenPictureHidesWhatLiesUnderIt) {
+  // What the screen shows never changes; only whether the 3D view and the UI under the
+  // picture are drawn at all.
+  const MeshId cube = renderer->createMesh(makeBox({3, 3, 1}));
+  const TextureId solid = renderer->createTexture(Image(2, 2, {0, 0, 255, 255}));
+  Image holed(2, 2, {0, 0, 255, 255});
+  holed.setPixel(1, 1, {0, 0, 255, 0});
+  const TextureId seeThrough = renderer->createTexture(holed);
+  const Rect screen{0, 0, float(size.x), float(size.y)};
+  struct Case {
+    const char* what;
+    Rect rect;
+    glm::vec4 tint;
+    TextureId texture;
+    ImageFill fill;
+    float rotation;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"flat and opaque", screen, {0, 0, 1, 1}, {}, {}, 0, true},
+      {"an opaque picture", {-5, -5, 200, 200}, {1, 1, 1, 1}, solid, {}, 0, true},
+      {"half transparent", screen, {0, 0, 1, 0.5f}, {}, {}, 0, false},
+      {"a picture with a hole", screen, {1, 1, 1, 1}, seeThrough, {}, 0, false},
+      {"short of the edge", {0, 0, float(size.x) - 1, float(size.y)}, {0, 0, 1, 1}, {}, {}, 0, false},
+      {"half filled", screen, {0, 0, 1, 1}, {}, {FillMethod::Horizontal, 0.5f}, 0, false},
+      {"turned", screen, {0, 0, 1, 1}, {}, {}, 10, false},
+  };
+  for (const Case& c : cases) {
+    add(cube, glm::mat4(1), {1, 0, 0, 1}, true);
+    Overlay& overlay = renderer->frame().overlay;
+    overlay.rect({0, 0, 20, 20}, {0, 1, 0, 1});  // under the cover
+    overlay.image(c.rect, c.texture, c.tint, c.fill, {0, 0, 1, 1}, c.rotation);
+    overlay.rect({140, 100, 20, 20}, {1, 1, 0, 1});  // over it
+    const Image image = draw();
+    const FrameStats& stats = renderer->lastFrameStats();
+    EXPECT_EQ(stats.hidden, c.hides ? 1u : 0u) << c.what;
+    EXPECT_EQ(stats.drawn, c.hides ? 0u : 1u) << c.what;
+    expectNear(at(image, 150, 110), {255, 255, 0, 255}, 0, c.what);
+    if (c.hides) {
+      expectNear(at(image, 10, 10), {0, 0, 255, 255}, 0, c.what);
+      expectNear(at(image, 80, 60), {0, 0, 255, 255}, 0, c.what);
+    }
+  }
+}
+
 TEST_F(GlRendererTest, UpdatedAndDestroyedTexturesShowTheChange) {
   const TextureId texture = renderer->createTexture(Image(1, 1, {255, 0, 0, 255}));
   renderer->frame().overlay.image({0, 0, 20, 20}, texture);

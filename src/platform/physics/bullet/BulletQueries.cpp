@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/BulletWorld.h"
@@ -68,6 +69,55 @@ class ClosestRay final : public btCollisionWorld::RayResultCallback {
   const BulletWorld& world_;
   uint32_t mask_;
   bool triggers_;
+};
+
+// Bullet tests every collider whose box a ray crosses, in the order of its tree: a line of
+// sight through a crowd tests every body along it. Testing the boxes nearest first and
+// stopping at the first box that starts beyond the nearest hit so far finds the same hit
+// after a test or two. (A box holds its collider, so nothing in a farther box can be nearer.)
+class RayBoxes final : public btBroadphaseRayCallback {
+ public:
+  RayBoxes(const btVector3& from, const btVector3& to, const ClosestRay& filter)
+      : from_(from), to_(to), filter_(filter) {
+    btVector3 dir = to - from;
+    length_ = dir.length();
+    dir /= length_;
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = length_;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* handle = const_cast<btBroadphaseProxy*>(proxy);
+    if (!filter_.needsCollision(handle)) return true;
+    const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+    btScalar entry = 0;
+    if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, entry, 0, m_lambda_max)) return true;
+    boxes_.push_back({std::max<btScalar>(entry, 0) / length_, static_cast<btCollisionObject*>(proxy->m_clientObject)});
+    return true;
+  }
+  void test(btBroadphaseInterface& broadphase, ClosestRay& ray) {
+    boxes_.clear();
+    broadphase.rayTest(from_, to_, *this);
+    std::sort(boxes_.begin(), boxes_.end(), [](const Box& a, const Box& b) { return a.entry < b.entry; });
+    const btTransform from(btQuaternion::getIdentity(), from_), to(btQuaternion::getIdentity(), to_);
+    for (const Box& box : boxes_) {
+      if (box.entry > ray.m_closestHitFraction) break;
+      btCollisionWorld::rayTestSingle(from, to, box.object, box.object->getCollisionShape(),
+                                      box.object->getWorldTransform(), ray);
+    }
+  }
+
+ private:
+  struct Box {
+    btScalar entry;  // fraction of the ray where it enters the box
+    btCollisionObject* object;
+  };
+  btVector3 from_, to_;
+  btScalar length_ = 0;
+  const ClosestRay& filter_;
+  std::vector<Box> boxes_;
 };
 
 class AllRays final : public btCollisionWorld::RayResultCallback {
@@ -210,7 +260,8 @@ std::optional<RaycastHit> BulletWorld::raycast(const Vec3& origin, const Vec3& d
   const btVector3 from = toBt(origin);
   const btVector3 to = from + unit * length;
   ClosestRay ray(*this, layerMask, includeTriggers);
-  world_->rayTest(from, to, ray);
+  RayBoxes boxes(from, to, ray);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { boxes.test(*w.getBroadphase(), ray); });
   if (ray.collider == kNoSlot) return std::nullopt;
   const float f = ray.m_closestHitFraction;
   return makeHit(ray.collider, from.lerp(to, f), ray.normal, f * length);
@@ -225,7 +276,7 @@ std::vector<RaycastHit> BulletWorld::raycastAll(const Vec3& origin, const Vec3& 
   const btVector3 from = toBt(origin);
   const btVector3 to = from + unit * length;
   AllRays ray(*this, layerMask, includeTriggers);
-  world_->rayTest(from, to, ray);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.rayTest(from, to, ray); });
   // A mesh may report several of its triangles: each collider counts once, at its nearest.
   auto& hits = ray.hits;
   std::sort(hits.begin(), hits.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) {
@@ -256,7 +307,7 @@ std::optional<RaycastHit> BulletWorld::sweep(const btConvexShape& shape, const b
                                              const btTransform& to, float length,
                                              uint32_t layerMask, bool includeTriggers) const {
   ClosestSweep sweep(*this, layerMask, includeTriggers);
-  world_->convexSweepTest(&shape, from, to, sweep);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.convexSweepTest(&shape, from, to, sweep); });
   if (sweep.collider == kNoSlot) return std::nullopt;
   return makeHit(sweep.collider, sweep.point, sweep.normal, sweep.m_closestHitFraction * length);
 }
@@ -303,7 +354,7 @@ std::vector<ColliderId> BulletWorld::overlap(btCollisionShape& shape, const btTr
   query.setWorldTransform(where);
   query.setUserIndex(kQueryObject);
   OverlapCollector collector(*this, query, layerMask, includeTriggers);
-  world_->contactTest(&query, collector);
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.contactTest(&query, collector); });
   auto& found = collector.found;
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

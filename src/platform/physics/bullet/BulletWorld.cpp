@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/physics/bullet/BulletBackend.h"
 #include "platform/physics/bullet/BulletConvert.h"
@@ -84,6 +85,30 @@ class BulletWorld::PairFilter final : public btOverlapFilterCallback {
   const BulletWorld& world_;
 };
 
+// The aside world only answers queries and holds its triggers' boxes: it makes no pairs.
+class NoPairs final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+};
+
+// The contact points of one aside trigger with one other object.
+class AsidePoints final : public btCollisionWorld::ContactResultCallback {
+ public:
+  AsidePoints(const btCollisionObject& trigger, std::function<void(int, const btManifoldPoint&, bool)> add)
+      : trigger_(trigger), add_(std::move(add)) {}
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper*, int, int indexB) override {
+    const bool triggerIsA = a->getCollisionObject() == &trigger_;
+    add_(triggerIsA ? indexB : indexA, cp, triggerIsA);
+    return 0;
+  }
+
+ private:
+  const btCollisionObject& trigger_;
+  std::function<void(int, const btManifoldPoint&, bool)> add_;
+};
+
 BulletWorld::BulletWorld(const WorldSettings& settings) : gravity_(settings.gravity) {
   requireFinite(gravity_, "gravity");
   layerMatrix_.fill(kAllLayers);
@@ -98,12 +123,18 @@ BulletWorld::BulletWorld(const WorldSettings& settings) : gravity_(settings.grav
   // Static scenery keeps its boxes; we refresh them ourselves when code moves it.
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(toBt(gravity_));
+  asideBroadphase_ = std::make_unique<btDbvtBroadphase>();
+  noPairs_ = std::make_unique<NoPairs>();
+  asideBroadphase_->getOverlappingPairCache()->setOverlapFilterCallback(noPairs_.get());
+  aside_ = std::make_unique<btCollisionWorld>(dispatcher_.get(), asideBroadphase_.get(), config_.get());
+  aside_->setForceUpdateAllAabbs(false);
 }
 
 BulletWorld::~BulletWorld() {
   for (BodySlot& b : bodies_) destroyRigid(b);
   for (ColliderSlot& c : colliders_) destroyObject(c);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
+  asideBroadphase_->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
 }
 
 // --- Slots ---------------------------------------------------------------------------------
@@ -149,6 +180,7 @@ bool BulletWorld::pairAllowed(uint32_t a, uint32_t b) const {
   const ColliderSlot& cb = colliders_[b];
   if (ca.body == cb.body) return false;
   if ((layerMatrix_[ca.layer] & layerBit(cb.layer)) == 0) return false;
+  if ((ca.filterGroup & cb.filterMask) == 0 || (cb.filterGroup & ca.filterMask) == 0) return false;
   const BodyType ta = bodies_[ca.body].type;
   const BodyType tb = bodies_[cb.body].type;
   if (ca.trigger || cb.trigger) {
@@ -253,8 +285,11 @@ void BulletWorld::readd(btCollisionObject* object) {
     world_->removeRigidBody(rigid);
     world_->addRigidBody(rigid, 1, -1);
   } else {
-    world_->removeCollisionObject(object);
-    world_->addCollisionObject(object, 1, -1);
+    btCollisionWorld& w = object->getUserIndex() == kColliderObject
+                              ? worldOf(colliders_[static_cast<uint32_t>(object->getUserIndex2())])
+                              : *world_;
+    w.removeCollisionObject(object);
+    w.addCollisionObject(object, 1, -1);
   }
 }
 
@@ -326,18 +361,26 @@ void BulletWorld::createObject(uint32_t collider) {
   o.setRestitution(c.restitution);
   o.setUserIndex(kColliderObject);
   o.setUserIndex2(static_cast<int>(collider));
+  c.aside = !rigid && meetsOnlyFew(c);
   if (rigid) {
     world_->addRigidBody(rigid, 1, -1);
   } else {
-    world_->addCollisionObject(&o, 1, -1);
+    worldOf(c).addCollisionObject(&o, 1, -1);
   }
+  if (c.aside) asideSlots_.push_back(collider);
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
 void BulletWorld::destroyObject(ColliderSlot& c) {
   if (!c.object) return;
-  wakeAround(*c.object);
-  world_->removeCollisionObject(c.object.get());
+  if (c.aside) {
+    aside_->removeCollisionObject(c.object.get());
+    std::erase(asideSlots_, static_cast<uint32_t>(&c - colliders_.data()));
+    c.aside = false;
+  } else {
+    wakeAround(*c.object);
+    world_->removeCollisionObject(c.object.get());
+  }
   c.object.reset();
 }
 
@@ -468,7 +511,7 @@ void BulletWorld::placeObjects(BodySlot& b, bool teleport) {
     if (b.type == BodyType::Static) wakeAround(*c.object);
     c.object->setWorldTransform(t);
     if (teleport) c.object->setInterpolationWorldTransform(t);
-    world_->updateSingleAabb(c.object.get());
+    updateAabb(c);
     if (b.type == BodyType::Static) wakeAround(*c.object);
   }
 }
@@ -550,7 +593,7 @@ void BulletWorld::step(float dt) {
       ColliderSlot& c = colliders_[slot];
       if (!c.object) continue;
       c.object->setWorldTransform(colliderTransform(b, c));
-      world_->updateSingleAabb(c.object.get());
+      updateAabb(c);
     }
     moved_.push_back(bodyIdOf(i));
   }
@@ -607,6 +650,45 @@ bool BulletWorld::dormant(const Touch& t) const {
   return !awake(t.lo) && !awake(t.hi);
 }
 
+// Aside triggers meet only colliders of a few groups: test each against those directly.
+void BulletWorld::collectAsideContacts() {
+  if (asideSlots_.empty()) return;
+  std::vector<uint32_t> few;
+  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+    const ColliderSlot& c = colliders_[i];
+    if (c.alive && (c.filterGroup & ~1u) != 0 && effectiveEnabled(c)) few.push_back(i);
+  }
+  for (uint32_t t : asideSlots_) {
+    const ColliderSlot& trigger = colliders_[t];
+    btVector3 tlo, thi;
+    trigger.object->getCollisionShape()->getAabb(trigger.object->getWorldTransform(), tlo, thi);
+    for (uint32_t other : few) {
+      if ((colliders_[other].filterGroup & trigger.filterMask) == 0 || !pairAllowed(t, other)) continue;
+      const ColliderSlot& o = colliders_[other];
+      btCollisionObject* object = o.object ? o.object.get() : bodies_[o.body].rigid.get();
+      if (!object) continue;
+      btVector3 lo, hi;
+      object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+      const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
+      if (!TestAabbAgainstAabb2(tlo - reach, thi + reach, lo, hi)) continue;
+      AsidePoints points(*trigger.object, [&](int index, const btManifoldPoint& cp, bool triggerIsA) {
+        if (colliderAt(object, index) != other) return;  // another child of the same compound
+        Candidate c;
+        c.lo = std::min(t, other);
+        c.hi = std::max(t, other);
+        c.distance = cp.getDistance();
+        c.point = 0.5f * (toGlm(cp.getPositionWorldOnA()) + toGlm(cp.getPositionWorldOnB()));
+        const Vec3 normal = toGlm(cp.m_normalWorldOnB);  // from B towards A
+        const uint32_t a = triggerIsA ? t : other;
+        c.normal = a == c.lo ? normal : -normal;
+        candidates_.push_back(c);
+      });
+      points.m_closestDistanceThreshold = kStayDistance;
+      aside_->contactPairTest(trigger.object.get(), object, points);
+    }
+  }
+}
+
 void BulletWorld::collectContacts() {
   // Every contact point of the step, as (collider, collider) pairs in a fixed order.
   candidates_.clear();
@@ -634,6 +716,7 @@ void BulletWorld::collectContacts() {
       m->clearManifold();
     }
   }
+  collectAsideContacts();
   std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
     if (x.lo != y.lo) return x.lo < y.lo;
     if (x.hi != y.hi) return x.hi < y.hi;
@@ -1054,6 +1137,8 @@ ColliderId BulletWorld::createCollider(BodyId body, const ColliderDesc& desc) {
   c.friction = desc.friction;
   c.restitution = desc.restitution;
   c.userValue = desc.userValue;
+  c.filterGroup = desc.filterGroup;
+  c.filterMask = desc.filterMask;
   c.childIndex = -1;
   bodies_[bslot].colliders.push_back(slot);
   refreshCollider(slot);
@@ -1112,7 +1197,7 @@ void BulletWorld::setLocalPose(ColliderId id, const Pose& localPose) {
     const btTransform t = colliderTransform(bodies_[c.body], c);
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);
-    world_->updateSingleAabb(c.object.get());
+    updateAabb(c);
   }
 }
 
@@ -1191,6 +1276,24 @@ uint64_t BulletWorld::userValue(ColliderId id) const {
 void BulletWorld::setUserValue(ColliderId id, uint64_t value) {
   colliders_[colliderSlot(id)].userValue = value;
 }
+
+void BulletWorld::setFilter(ColliderId id, uint32_t group, uint32_t mask) {
+  const uint32_t slot = colliderSlot(id);
+  ColliderSlot& c = colliders_[slot];
+  if (c.filterGroup == group && c.filterMask == mask) return;
+  const bool wasAside = meetsOnlyFew(c);
+  c.filterGroup = group;
+  c.filterMask = mask;
+  if (meetsOnlyFew(c) != wasAside) {
+    refreshCollider(slot);  // into or out of the aside world
+  } else {
+    refilterCollider(slot);
+  }
+}
+
+uint32_t BulletWorld::filterGroup(ColliderId id) const { return colliders_[colliderSlot(id)].filterGroup; }
+
+uint32_t BulletWorld::filterMask(ColliderId id) const { return colliders_[colliderSlot(id)].filterMask; }
 
 void BulletWorld::setMaterial(ColliderId id, float friction, float restitution) {
   const uint32_t slot = colliderSlot(id);

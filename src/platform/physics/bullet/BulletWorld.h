@@ -6,6 +6,10 @@
 //   its own, placed at body pose * local pose;
 // - a dynamic body is one btRigidBody whose compound shape holds its solid colliders, with
 //   its origin at the centre of mass (`principal` is that frame in body space).
+// - a trigger that meets only filter groups other than everybody's (a detector that only the
+//   player sets off) sits in a world of its own, `aside_`: rays and sweeps through the
+//   crowd never walk its volume, and each step tests it directly against the few colliders
+//   of the groups it meets.
 // Bullet objects carry (kind, slot) in their user indexes so callbacks find our slots.
 #include <array>
 #include <memory>
@@ -93,6 +97,9 @@ class BulletWorld final : public PhysicsWorld {
   void setEnabled(ColliderId collider, bool enabled) override;
   uint64_t userValue(ColliderId collider) const override;
   void setUserValue(ColliderId collider, uint64_t value) override;
+  void setFilter(ColliderId collider, uint32_t group, uint32_t mask) override;
+  uint32_t filterGroup(ColliderId collider) const override;
+  uint32_t filterMask(ColliderId collider) const override;
   void setMaterial(ColliderId collider, float friction, float restitution) override;
 
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -137,10 +144,13 @@ class BulletWorld final : public PhysicsWorld {
     float friction = 0.6f;
     float restitution = 0.0f;
     uint64_t userValue = 0;
+    uint32_t filterGroup = 1;
+    uint32_t filterMask = kAllGroups;
     // Set when the collider is a Bullet object of its own.
     std::unique_ptr<btCollisionObject> object;
     // Set when the collider is a child of its dynamic body's compound.
     int childIndex = -1;
+    bool aside = false;  // `object` lives in aside_
   };
 
   struct BodySlot {
@@ -210,6 +220,10 @@ class BulletWorld final : public PhysicsWorld {
   void destroyObject(ColliderSlot& c);
   void refilterCollider(uint32_t collider);
   void readd(btCollisionObject* object);
+  bool meetsOnlyFew(const ColliderSlot& c) const { return c.trigger && (c.filterMask & 1u) == 0; }
+  btCollisionWorld& worldOf(const ColliderSlot& c) const { return c.aside ? *aside_ : *world_; }
+  void updateAabb(ColliderSlot& c) { worldOf(c).updateSingleAabb(c.object.get()); }
+  void collectAsideContacts();
   void wakeAround(const btCollisionObject& object);
   void placeObjects(BodySlot& b, bool teleport);
   void applyDynamicSettings(BodySlot& b);
@@ -225,6 +239,11 @@ class BulletWorld final : public PhysicsWorld {
   Vec3 stepVelocityAt(uint32_t body, const Vec3& point) const;
 
   // Queries.
+  template <class Query>
+  void eachWorld(bool includeTriggers, Query&& query) const {
+    query(*world_);
+    if (includeTriggers && !asideSlots_.empty()) query(*aside_);
+  }
   std::optional<RaycastHit> sweep(const btConvexShape& shape, const btTransform& from,
                                   const btTransform& to, float length, uint32_t layerMask,
                                   bool includeTriggers) const;
@@ -248,6 +267,10 @@ class BulletWorld final : public PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<PairFilter> filter_;
+  std::unique_ptr<btDbvtBroadphase> asideBroadphase_;
+  std::unique_ptr<btOverlapFilterCallback> noPairs_;
+  std::unique_ptr<btCollisionWorld> aside_;
+  std::vector<uint32_t> asideSlots_;  // colliders whose objects live in aside_
 
   std::vector<Touch> touching_;  // sorted by (lo, hi)
   std::vector<Candidate> candidates_;

@@ -114,10 +114,10 @@ GLuint GlOverlayPass::fontTexture(const Font& font) {
   return entry.texture;
 }
 
-void GlOverlayPass::draw(const Overlay& overlay, glm::ivec2 screen, const TextureLookup& textures,
-                         FrameStats& stats) {
+void GlOverlayPass::draw(const Overlay& overlay, std::size_t first, glm::ivec2 screen,
+                         const TextureLookup& textures, FrameStats& stats) {
   trackFonts(overlay);
-  geometry_.build(overlay);
+  geometry_.build(overlay, first);
   stats.overlayVertices = static_cast<std::uint32_t>(geometry_.vertices.size());
   if (geometry_.vertices.empty()) return;
 

@@ -28,7 +28,9 @@ class GlOverlayPass {
   GlOverlayPass(const GlOverlayPass&) = delete;
   GlOverlayPass& operator=(const GlOverlayPass&) = delete;
 
-  void draw(const Overlay& overlay, glm::ivec2 screen, const TextureLookup& textures, FrameStats& stats);
+  // Draws the overlay's commands from `first` on.
+  void draw(const Overlay& overlay, std::size_t first, glm::ivec2 screen, const TextureLookup& textures,
+            FrameStats& stats);
 
  private:
   struct FontTexture {

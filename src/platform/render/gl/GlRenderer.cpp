@@ -5,6 +5,7 @@
 #include "platform/render/gl/GlScenePass.h"
 
 #include <epoxy/gl.h>
+#include <cmath>
 #include <cstring>
 
 namespace platform::render {
@@ -48,9 +49,13 @@ struct Target {
 struct GlTexture {
   GLuint id = 0;
   glm::ivec2 size{0};
+  bool opaque = false;  // no pixel lets anything under it show
 };
 
 void upload(GlTexture& texture, const Image& image) {
+  const auto bytes = image.bytes();
+  texture.opaque = true;
+  for (std::size_t i = 3; i < bytes.size() && texture.opaque; i += 4) texture.opaque = bytes[i] == 255;
   glBindTexture(GL_TEXTURE_2D, texture.id);
   const glm::ivec2 size{image.width(), image.height()};
   if (size != texture.size) {
@@ -149,17 +154,31 @@ FrameStats GlRenderer::drawFrame(const Frame& frame) {
   Target& target = state_->target;
   target.resize(size);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  // Outside the camera's viewport the screen is black.
-  glViewport(0, 0, size.x, size.y);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-
-  state_->scene.draw(frame, state_->meshes, size, stats);
   const auto textures = [this](TextureId id) -> GLuint {
     const auto found = state_->textures.find(id);
     return found == state_->textures.end() ? 0 : found->second.id;
   };
-  state_->overlay.draw(frame.overlay, size, textures, stats);
+  // On a software rasteriser every pixel costs: under an opaque picture over the whole
+  // screen (a menu's backdrop, a loading screen) neither the 3D view nor the UI before it
+  // is drawn.
+  const auto cover = frame.overlay.lastCover(Rect{0, 0, float(size.x), float(size.y)}, [this](TextureId id) {
+    const auto found = state_->textures.find(id);
+    return found != state_->textures.end() && found->second.opaque;
+  });
+  if (cover) {
+    stats.hidden = static_cast<std::uint32_t>(frame.draws.size());
+  } else {
+    // Outside the camera's viewport the screen is black.
+    const Rect view = frame.camera.pixelRect(size);
+    if (std::lround(view.x) > 0 || std::lround(view.y) > 0 || std::lround(view.right()) < size.x ||
+        std::lround(view.bottom()) < size.y || std::lround(view.width) < 1 || std::lround(view.height) < 1) {
+      glViewport(0, 0, size.x, size.y);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    state_->scene.draw(frame, state_->meshes, size, stats);
+  }
+  state_->overlay.draw(frame.overlay, cover.value_or(0), size, textures, stats);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
