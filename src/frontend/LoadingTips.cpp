@@ -19,7 +19,7 @@ void LoadingTips::start() {
 
 void LoadingTips::NextTip() {
   if (tips.empty()) return;
-  current = counts::add(current, 1) % static_cast<int>(tips.size());
+  current = counts::nextIndex(current, static_cast<int>(tips.size()));
   if (tipText) tipText->setText(tips[current]);
 }
 

@@ -175,9 +175,7 @@ std::optional<physics::Hit> TerroristAI::lineOfSight(const physics::PhysicsSyste
 void TerroristAI::nextPatrolPoint() {
   if (_totalWaypoints.empty()) return;
   const int count = static_cast<int>(_totalWaypoints.size());
-  // A position off the route (any number a scene or a script gave) starts the route over.
-  const int at = indexOfPosition >= 0 && indexOfPosition < count ? indexOfPosition : -1;
-  const int next = isRandom ? engine().random().range(0, count) : (at + 1) % count;
+  const int next = isRandom ? engine().random().range(0, count) : counts::nextIndex(indexOfPosition, count);
   if (next == indexOfPosition) return;
   indexOfPosition = next;
   setDestination(_totalWaypoints[static_cast<size_t>(indexOfPosition)]);

@@ -40,6 +40,8 @@ TEST(Counts, SumsAndDifferencesStopAtTheEndsOfTheIntRange) {
   EXPECT_EQ(counts::twice(INT_MAX / 2 + 1), INT_MAX);
   EXPECT_EQ(counts::twice(INT_MIN / 2 - 1), INT_MIN);
   EXPECT_EQ(counts::twice(-21), -42);
+  for (auto [at, next] : {std::pair{0, 1}, {2, 0}, {3, 0}, {INT_MAX, 0}, {-1, 0}, {INT_MIN, 0}})
+    EXPECT_EQ(counts::nextIndex(at, 3), next) << at;
 }
 
 // A bottle in front of the eye: a hidden broken bottle as its first child.

@@ -16,4 +16,8 @@ constexpr int add(int count, int amount) { return clampToInt(std::int64_t{count}
 constexpr int sub(int count, int amount) { return clampToInt(std::int64_t{count} - amount); }
 constexpr int twice(int count) { return clampToInt(std::int64_t{count} * 2); }
 
+// The position after `at` in a list of `count` (at least one), going round; a position off
+// the list, as a scene or a script may give, goes to the first.
+constexpr int nextIndex(int at, int count) { return at >= 0 && at < count ? (at + 1) % count : 0; }
+
 }  // namespace platform::counts
