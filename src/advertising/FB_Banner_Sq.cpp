@@ -5,8 +5,8 @@
 
 using namespace platform;
 
-// A controller held by another component (not on any object) has no object of its own.
-GameObject* FB_Banner_Sq::own() const { return heldByAnother ? nullptr : &gameObject(); }
+// A controller held by another component (not on any object) shows its holder's object.
+GameObject* FB_Banner_Sq::own() const { return heldByAnother ? holder.get() : &gameObject(); }
 
 void FB_Banner_Sq::awake() {
   gameObject().setActive(false);

@@ -19,8 +19,10 @@ class FB_Banner_Sq : public platform::Component {
   platform::Ref<platform::ui::Button> callToActionButton;
   platform::Ref<platform::GameObject> adChoices;
   bool showingad = false;
-  // Set by a component that keeps this controller as a plain object, on no scene object.
+  // Set by a component that keeps this controller as a plain object, on no scene object;
+  // `holder` is then the object shown in place of its own once an advert has loaded.
   bool heldByAnother = false;
+  platform::Ref<platform::GameObject> holder;
 
   void awake() override;
   void onDestroy() override;

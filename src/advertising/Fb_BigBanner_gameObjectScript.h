@@ -1,6 +1,9 @@
 #pragma once
-// Hosts a native banner controller of its own, which belongs to no object and has no
-// widgets: it loads and is disposed with the host, and shows nothing itself.
+// The big banner: a medium native Audience Network advert on the object carrying this host.
+// The controller it holds belongs to no object and has no widgets of its own, so the host
+// lends it its object and its widgets: the object stays hidden until an advert has loaded,
+// then shows the advertiser's name, the sponsored caption and the call to action. A failed
+// load leaves it hidden for the life of the scene; a shown advert goes with the host.
 #include <memory>
 
 #include "advertising/FB_Banner_Sq.h"
@@ -9,8 +12,17 @@
 class Fb_BigBanner_gameObjectScript : public platform::Component {
  public:
   std::unique_ptr<FB_Banner_Sq> banner = held();
-  void start() override { banner->loadBanner(gameObject()); }
+  // Handed to the controller at start; set per scene.
+  platform::Ref<platform::ui::Text> advertiserName;
+  platform::Ref<platform::ui::Text> sponsored;
+  platform::Ref<platform::ui::Text> status;
+  platform::Ref<platform::GameObject> iconImage;
+  platform::Ref<platform::ui::Button> callToActionButton;
+  platform::Ref<platform::GameObject> adChoices;
+
+  void start() override;
   void onDestroy() override { banner->tryToDispose(); }
+  static void describe(platform::TypeBuilder<Fb_BigBanner_gameObjectScript>& t);
 
  private:
   static std::unique_ptr<FB_Banner_Sq> held() {

@@ -2,6 +2,12 @@
 
 #include "advertising/AdapterInstance.h"
 
-N_CustomAds& N_CustomAds::Instance(platform::Engine& engine) { return adapterInstance(_instance, engine); }
+N_CustomAds& N_CustomAds::Instance(platform::Engine& engine) {
+  if (!promo) promo = std::make_unique<crosspromo>();
+  return adapterInstance(_instance, engine);
+}
 
-void N_CustomAds::reset() { forgetAdapter(_instance); }
+void N_CustomAds::reset() {
+  forgetAdapter(_instance);
+  promo.reset();
+}

@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include "core/GameplayController.h"
+#include "platform/engine/Counts.h"
 #include "platform/fps/PlayerCharacter.h"
 #include "weapons/InputControl.h"
 
@@ -37,7 +38,7 @@ void GameManager::updateTerroristKills() {
   if (totalTarget == 1)
     if (auto* controls = engine().world().findObjectOfType<InputControl>()) controls->allowSlomoEffetct(true, 3);
   // 2.
-  --totalTarget;
+  totalTarget = platform::counts::sub(totalTarget, 1);
   // 3.
   if (totalTarget <= 0 && gameState != GameState::Completed) gameState = GameState::Completed;
   // 4.

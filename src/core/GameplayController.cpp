@@ -198,7 +198,7 @@ void GameplayController::LevelCompleted() {
   }
   // 3. Every completion pays.
   const int reward = _selectedLevel ? _selectedLevel->getReward() : 0;
-  store.set(keys::TotalCash, Vennik::progress::saturatingSum(store.get(keys::TotalCash), reward));
+  store.set(keys::TotalCash, platform::counts::add(store.get(keys::TotalCash), reward));
   // 4.
   if (_levelComplete) _levelComplete->setActive(true);
   next = true;

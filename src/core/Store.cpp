@@ -1,8 +1,6 @@
 #include "core/Store.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/engine/Format.h"
 
@@ -55,12 +53,6 @@ void advanceSelectedLevel(Store& store, int levelCount) {
   int next = store.getWithin(keys::SelectedLevel, 0, levelCount - 1) + 1;
   if (next >= store.getWithin(keys::TotalLevels, 0, levelCount)) next = 0;
   store.set(keys::SelectedLevel, next);
-}
-
-int32_t saturatingSum(int32_t count, int32_t amount) {
-  const int64_t sum = int64_t{count} + amount;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace progress

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/StoredKeys.h"
+#include "platform/engine/Counts.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
 
@@ -61,8 +62,6 @@ bool unlockAfterCompletion(Store& store, int levelCount);
 void unlockOneMore(Store& store, int levelCount);
 // Continue after a completion: the next level, back to 0 past the unlocked ones.
 void advanceSelectedLevel(Store& store, int levelCount = std::numeric_limits<int>::max());
-// A stored count (cash, stars) plus an amount, held at the int range rather than wrapping.
-int32_t saturatingSum(int32_t count, int32_t amount);
 }  // namespace progress
 
 }  // namespace Vennik

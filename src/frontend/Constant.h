@@ -19,7 +19,7 @@ class Constant {
   }
   static int GetTotalStars(Vennik::Store s) { return s.get(Vennik::keys::TotalStars); }
   static void SetTotalStars(Vennik::Store s, int newCount) {
-    s.set(Vennik::keys::TotalStars, Vennik::progress::saturatingSum(GetTotalStars(s), newCount));
+    s.set(Vennik::keys::TotalStars, platform::counts::add(GetTotalStars(s), newCount));
     s.save();
   }
 };

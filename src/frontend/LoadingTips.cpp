@@ -1,6 +1,7 @@
 #include "frontend/LoadingTips.h"
 
 #include "core/GameData.h"
+#include "platform/engine/Counts.h"
 
 using namespace platform;
 
@@ -18,7 +19,7 @@ void LoadingTips::start() {
 
 void LoadingTips::NextTip() {
   if (tips.empty()) return;
-  current = (current + 1) % static_cast<int>(tips.size());
+  current = counts::nextIndex(current, static_cast<int>(tips.size()));
   if (tipText) tipText->setText(tips[current]);
 }
 

@@ -89,7 +89,7 @@ void StoreUIManager::UpdateCash() {
 }
 
 void StoreUIManager::UpdateCash(int value) {
-  Store::of(engine()).set(keys::TotalCash, Vennik::progress::saturatingSum(balance(), value));
+  Store::of(engine()).set(keys::TotalCash, platform::counts::add(balance(), value));
   UpdateCash();
 }
 

@@ -13,6 +13,7 @@
 #include "frontend/StoreUIManager.h"
 #include "platform/app/AppServices.h"
 #include "platform/app/Settings.h"
+#include "platform/engine/Counts.h"
 
 using namespace platform;
 using Vennik::Store;
@@ -192,7 +193,7 @@ void UIManager::SelectLevel(int lvl) {
   // 1.
   currentLevel = lvl;
   // 2. Locked levels are counted too.
-  FbLogger::Instance(engine()).logEvent("Level Start No" + std::to_string(lvl + 1));
+  FbLogger::Instance(engine()).logEvent("Level Start No" + std::to_string(counts::add(lvl, 1)));
   // Buttons come from the scene; one outside the mission starts nothing.
   if (lvl < 0 || lvl >= levelCount()) {
     engine().log().warn("no level " + std::to_string(lvl) + " in mission 0");
@@ -225,7 +226,7 @@ Routine UIManager::typeMyMessage(std::string _message, bool isLocked) {
     co_await Seconds(typingSpeed);
   }
   // 3.
-  if (LevelTxt) LevelTxt->setText("Level: " + std::to_string(currentLevel + 1));
+  if (LevelTxt) LevelTxt->setText("Level: " + std::to_string(counts::add(currentLevel, 1)));
   if (RewardTxt && currentLevel >= 0 && currentLevel < levelCount())
     RewardTxt->setText(std::to_string(GameData::Instance->getSelectedLevel(0, currentLevel).getReward()));
   if (GameStartPanel) GameStartPanel->setActive(isLocked);

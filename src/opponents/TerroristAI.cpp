@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Store.h"
 #include "frontend/SoundController.h"
+#include "platform/engine/Counts.h"
 #include "platform/fps/PlayerCharacter.h"
 #include "platform/indicator/TargetIndicator.h"
 #include "platform/nav/NavigationSystem.h"
@@ -174,7 +175,7 @@ std::optional<physics::Hit> TerroristAI::lineOfSight(const physics::PhysicsSyste
 void TerroristAI::nextPatrolPoint() {
   if (_totalWaypoints.empty()) return;
   const int count = static_cast<int>(_totalWaypoints.size());
-  const int next = isRandom ? engine().random().range(0, count) : (indexOfPosition + 1) % count;
+  const int next = isRandom ? engine().random().range(0, count) : counts::nextIndex(indexOfPosition, count);
   if (next == indexOfPosition) return;
   indexOfPosition = next;
   setDestination(_totalWaypoints[static_cast<size_t>(indexOfPosition)]);
@@ -313,7 +314,7 @@ void TerroristAI::OnDead(const Vec3& dir) {
   // 5.
   engine().destroy(&gameObject(), 2);
   // 6.
-  ++deadCount;
+  deadCount = counts::add(deadCount, 1);
   if (engine().service<prefs::Prefs>()) Vennik::Store::of(engine()).set(Vennik::keys::DeadEnimies, deadCount);
 }
 

@@ -178,7 +178,7 @@ void WeaponBehavior::start() {
       }
       if (muzzleLightObj) setLightIntensity(0);
     }
-    bulletsLeft = std::clamp(bulletsLeft, 0, bulletsPerClip);
+    bulletsLeft = std::clamp(bulletsLeft, 0, std::max(bulletsPerClip, 0));
   }
   // 11. Fewer, bigger flashes linger longer.
   muzzleFlashReduction = projectileCount >= 2 ? 2.0f : (semiAuto ? 3.5f : 6.5f);
@@ -198,8 +198,9 @@ void WeaponBehavior::start() {
   if (bulletsPerClip != bulletsToReload) setClipSpeed(WeaponAnimationComponent, "Neutral", 1.5f);
   // 14.
   initialSilentShots = silentShots;
-  ammo = std::clamp(ammo, 0, maxAmmo);
-  bulletsToReload = std::clamp(bulletsToReload, 0, bulletsPerClip);
+  // A scene's negative capacity holds nothing.
+  ammo = std::clamp(ammo, 0, std::max(maxAmmo, 0));
+  bulletsToReload = std::clamp(bulletsToReload, 0, std::max(bulletsPerClip, 0));
   recoveryTimeAmt = PistolSprintAnim ? 0.2f : 0.4f;
 }
 

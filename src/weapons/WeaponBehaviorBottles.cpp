@@ -1,6 +1,7 @@
 // The game's bottle targets, which live in the weapon: the count at set-up, the rule for a
 // struck bottle, the rewards shown after each and the game's own ammunition counters with
 // the out-of-bullets failure.
+#include "platform/engine/Counts.h"
 #include "platform/engine/Format.h"
 #include "platform/fps/RenderToggle.h"
 #include "weapons/WeaponBehavior.h"
@@ -11,7 +12,7 @@ void WeaponBehavior::countBottleTargets() {
   InputControl::shootButtonPressed = false;
   totalTarget = static_cast<int>(engine().world().findGameObjectsWithTag("bottleYellow").size());
   // Two spare rounds beyond one per bottle; the gun inventory replaces this for owned guns.
-  ammo = totalTarget + 2;
+  ammo = counts::add(totalTarget, 2);
   gameplayController = engine().world().findObjectOfType<GameplayController>();
   soundController = engine().world().findObjectOfType<SoundController>();
   engine().log().debug("TOtal Targets = " + format::text(totalTarget));
@@ -30,7 +31,7 @@ void WeaponBehavior::bottleRule(const physics::Hit& hit) {
   if (renderer) renderer->setEnabled(false);
   if (bottle.transform().childCount() > 0) bottle.transform().child(0)->gameObject().setActive(true);
   engine().destroy(&bottle, 1);
-  totalTarget -= 1;
+  totalTarget = counts::sub(totalTarget, 1);
   startRoutine(bottleRewards(), "bottleRewards");
   if (totalTarget < 1) startRoutine(levelComplete(), "levelComplete");
   engine().log().debug("Remaining Bottles =" + format::text(totalTarget));
@@ -40,7 +41,7 @@ Routine WeaponBehavior::bottleRewards() {
   if (bottleReward) bottleReward->setActive(true);
   co_await Seconds(1.5);
   if (bottleReward) bottleReward->setActive(false);
-  addRewards += 100;
+  addRewards = counts::add(addRewards, 100);
   if (totalBottlesReward) totalBottlesReward->setText(format::text(addRewards));
 }
 

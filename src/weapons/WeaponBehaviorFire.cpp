@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Counts.h"
 #include "platform/fps/DamageReceiver.h"
 #include "platform/fps/DamageTarget.h"
 #include "platform/fps/Grenade.h"
@@ -90,7 +91,7 @@ void WeaponBehavior::Fire() {
   if (!isMelee()) {
     if (!thirdPerson()) MuzzFlash();
     if (spawnShell) startRoutine(SpawnShell(), "SpawnShell");
-    bulletsJustFired += 1;
+    bulletsJustFired = counts::add(bulletsJustFired, 1);
   }
   // 7.7
   if (!(motor && motor->holdingObject)) {
@@ -158,9 +159,9 @@ Routine WeaponBehavior::FireOneShot() {
       aimedRotation_ = aimed->rotation();
     }
     if (useWeaponKick) WeaponKick();
-    if (doReload) bulletsLeft -= 1;
-    else ammo -= 1;
-    if (burstFire) burstShotsFired += 1;
+    if (doReload) bulletsLeft = counts::sub(bulletsLeft, 1);
+    else ammo = counts::sub(ammo, 1);
+    if (burstFire) burstShotsFired = counts::add(burstShotsFired, 1);
   }
   // 4.
   Transform* camera = cam();
@@ -333,7 +334,7 @@ void WeaponBehavior::HitObject(const physics::Hit& hit, Vec3 directionArg, bool 
   if (isSecondCast) return;
   // 5. A shotgun's pellets in one body bleed once.
   if (struck.compareTag("Flesh")) {
-    hitCount += 1;
+    hitCount = counts::add(hitCount, 1);
     if (hitCount == 1 && WeaponEffectsComponent)
       WeaponEffectsComponent->ImpactEffects(hit.collider, hit.point, false, isMelee(), hit.normal);
   } else if (WeaponEffectsComponent) {
@@ -356,7 +357,7 @@ Vec3 WeaponBehavior::SprayDirection() {
   float g = 1;
   if (useRecoilIncrease)
     g = bulletsJustFired > shotsBeforeRecoil
-            ? std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / aimDirRecoilIncrease)
+            ? std::pow(static_cast<float>(counts::add(counts::sub(bulletsJustFired, shotsBeforeRecoil), 1)), 1.2f / aimDirRecoilIncrease)
             : 1.2f;
   // 4.
   Random& rnd = engine().random();
@@ -403,7 +404,7 @@ void WeaponBehavior::WeaponKick() {
   float c = 1;
   if (useRecoilIncrease)
     c = bulletsJustFired > shotsBeforeRecoil && !prone
-            ? std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / viewKickIncrease)
+            ? std::pow(static_cast<float>(counts::add(counts::sub(bulletsJustFired, shotsBeforeRecoil), 1)), 1.2f / viewKickIncrease)
             : (prone ? 0.5f : 1.2f);
   if (viewClimbUp > 0) MouseLookComponent->recoilY += up * 0.125f * viewClimbUp * (useRecoilIncrease ? c / 6 : 1.0f);
   if (viewClimbSide > 0 || viewClimbRight > 0)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Counts.h"
 #include "platform/fps/PooledSpawner.h"
 #include "platform/fps/ShellCasing.h"
 #include "weapons/WeaponBehavior.h"
@@ -19,7 +20,7 @@ void WeaponBehavior::reloadSupervision() {
   // 1.
   const bool sprintBreak = motor && motor->sprintActive && !motor->sprintReload && !fireHeld() &&
                            !motor->cancelSprint && motor->moving;
-  const bool fireBreak = fireHeld() && shellByShell() && bulletsReloaded >= 2 * bulletsToReload && shellStepDone();
+  const bool fireBreak = fireHeld() && shellByShell() && bulletsReloaded >= counts::twice(bulletsToReload) && shellStepDone();
   const bool hideBreak = motor && motor->hideWeapon;
   const bool breakOff = sprintBreak || fireBreak || hideBreak;
   // 2.
@@ -37,12 +38,12 @@ void WeaponBehavior::reloadSupervision() {
     for (const char* clip : kCameraReloadClips) setClipNormalizedTime(CameraAnimationComponent, clip, 1);
     if (!shellByShell() && t > reloadStartTime + reloadTime * 0.5 && !sprintReloadState) {
       // Past half way the new magazine is already in: it counts.
-      bulletsNeeded = bulletsPerClip - bulletsLeft;
+      bulletsNeeded = counts::sub(bulletsPerClip, bulletsLeft);
       if (ammo < bulletsNeeded) {
-        bulletsLeft += ammo;
+        bulletsLeft = counts::add(bulletsLeft, ammo);
         ammo = 0;
       } else {
-        ammo -= bulletsNeeded;
+        ammo = counts::sub(ammo, bulletsNeeded);
         bulletsLeft = bulletsPerClip;
       }
       sprintReloadState = true;
@@ -107,15 +108,15 @@ Routine WeaponBehavior::Reload() {
   // 6. The first shell of a shell-by-shell reload goes in at once.
   if (!shellByShell() || bulletsReloaded > 0) co_await Seconds(reloadTime);
   // 7.
-  bulletsNeeded = bulletsPerClip - bulletsLeft;
+  bulletsNeeded = counts::sub(bulletsPerClip, bulletsLeft);
   // 8.
   if (!shellByShell()) {
     setReloading(false);
     if (ammo < bulletsNeeded) {
-      bulletsLeft += ammo;
+      bulletsLeft = counts::add(bulletsLeft, ammo);
       ammo = 0;
     } else {
-      ammo -= bulletsNeeded;
+      ammo = counts::sub(ammo, bulletsNeeded);
       bulletsLeft = bulletsPerClip;
     }
     co_return;
@@ -124,20 +125,20 @@ Routine WeaponBehavior::Reload() {
   const int n = bulletsToReload;
   if (bulletsNeeded < n) {
     if (ammo < bulletsNeeded) {
-      bulletsLeft += ammo;
+      bulletsLeft = counts::add(bulletsLeft, ammo);
       ammo = 0;
     } else {
-      ammo -= bulletsNeeded;
+      ammo = counts::sub(ammo, bulletsNeeded);
       bulletsLeft = bulletsPerClip;
-      bulletsReloaded += n;
+      bulletsReloaded = counts::add(bulletsReloaded, n);
     }
   } else if (ammo < n) {
-    bulletsLeft += ammo;
+    bulletsLeft = counts::add(bulletsLeft, ammo);
     ammo = 0;
   } else {
-    ammo -= n;
-    bulletsLeft += n;
-    bulletsReloaded += n;
+    ammo = counts::sub(ammo, n);
+    bulletsLeft = counts::add(bulletsLeft, n);
+    bulletsReloaded = counts::add(bulletsReloaded, n);
   }
   // 10.
   if (bulletsNeeded <= 0) {

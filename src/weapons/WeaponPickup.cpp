@@ -1,3 +1,4 @@
+#include "platform/engine/Counts.h"
 #include "weapons/WeaponPickup.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void WeaponPickup::PickUpItem() {
     if (w->haveWeapon) {
       // Melee weapons carry no reserve to top up.
       if (w->ammo < w->maxAmmo && removeOnUse && w->meleeSwingDelay == 0) {
-        w->ammo = std::min(w->maxAmmo, w->ammo + w->bulletsPerClip);
+        w->ammo = std::min(w->maxAmmo, counts::add(w->ammo, w->bulletsPerClip));
         RemovePickup();
       } else {
         playAtPickup(fullSound);

@@ -93,4 +93,25 @@ TEST_F(Adapters, ALoadIsSkippedWhileAnAdvertIsReady) {
   EXPECT_TRUE(adEvents("InterstitialAd.LoadAd").empty());
 }
 
+// The custom source holds the maker's bridge from its first use on, and shows nothing
+// through it: not when loaded, shown or asked, nor when the dispatcher picks it.
+TEST_F(Adapters, TheCustomSourceHoldsTheBridgeFromItsFirstUseAndNeverCallsIt) {
+  start();
+  EXPECT_EQ(N_CustomAds::promo, nullptr) << "not before the class is used";
+  send("LoadStartApp");
+  ASSERT_NE(N_CustomAds::promo, nullptr);
+  const crosspromo* held = N_CustomAds::promo.get();
+  send("ShowAd", true);
+  EXPECT_EQ(shown(), std::vector<std::string>{"simpleCustomeAds"});
+  N_CustomAds& custom = N_CustomAds::Instance(engine);
+  custom.LoadAds();
+  EXPECT_TRUE(custom.IsAviableIntersitial());
+  custom.ShowAds();
+  EXPECT_EQ(N_CustomAds::promo.get(), held) << "made once, kept";
+  EXPECT_TRUE(bridge.calls().empty());
+  // The bridge it holds does reach the Android side when someone calls it.
+  N_CustomAds::promo->LogEvent(engine, "probe");
+  EXPECT_EQ(bridge.described(), std::vector<std::string>{"LogEvent(activity:MainActivity, \"probe\")"});
+}
+
 }  // namespace

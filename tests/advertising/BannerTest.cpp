@@ -122,17 +122,68 @@ TEST_F(NativeBanners, ANativeBannerWhoseLoadFailsStaysHidden) {
   EXPECT_EQ(disposed("NativeBannerAd"), 1u) << "a reload disposes the previous advert, shown or not";
 }
 
-TEST_F(NativeBanners, TheBigBannerScriptLoadsItsOwnControllerAndDisposesItWithItsObject) {
+// The big banner's host with its widgets, as the failed panel lays it out.
+struct BigBanners : Banners {
+  Fb_BigBanner_gameObjectScript* make() {
+    GameObject* canvas = engine.createObject("Canvas");
+    canvas->addComponent<ui::Canvas>();
+    GameObject* root = engine.world().createStaged("BigBanner", canvas);
+    auto* host = root->addComponent<Fb_BigBanner_gameObjectScript>();
+    host->advertiserName = engine.createObject("Advertiser", root)->addComponent<ui::Text>();
+    host->sponsored = engine.createObject("Sponsored", root)->addComponent<ui::Text>();
+    GameObject* cta = engine.createObject("CallToAction", root);
+    host->callToActionButton = cta->addComponent<ui::Button>();
+    engine.createObject("Caption", cta)->addComponent<ui::Text>();
+    host->iconImage = engine.createObject("Icon", root);
+    host->adChoices = engine.createObject("AdChoices", root);
+    engine.world().commit(*root);
+    return host;
+  }
+};
+
+TEST_F(BigBanners, TheBigBannerShowsItsAdvertInItsHostsWidgetsOnlyOnceLoaded) {
   network("AudienceNetwork", 1, 1);
   start(false);
-  GameObject* host = engine.createObject("Big banner");
-  auto* script = host->addComponent<Fb_BigBanner_gameObjectScript>();
+  Fb_BigBanner_gameObjectScript* host = make();
+  engine.frame();
+  EXPECT_FALSE(host->gameObject().activeSelf()) << "hidden from its start";
+  EXPECT_EQ(adEvents("NativeBannerAd.LoadAd").at(0)["placement"], "111111111111111_222222222222222");
   wait(1.5);
-  EXPECT_TRUE(script->banner->showingad);
-  EXPECT_TRUE(host->activeSelf()) << "the controller has no object of its own to show";
-  engine.destroy(host);
+  EXPECT_TRUE(host->gameObject().activeSelf());
+  EXPECT_TRUE(host->banner->showingad);
+  EXPECT_EQ(host->advertiserName->text(), "Sandbox Games Ltd");
+  EXPECT_EQ(host->sponsored->text(), "Sponsored");
+  EXPECT_EQ(host->callToActionButton->gameObject().getComponentInChildren<ui::Text>()->text(), "Install Now");
+  EXPECT_EQ(adEvents("NativeBannerAd.RegisterGameObjectsForInteraction").at(0)["result"], "Icon, CallToAction");
+  EXPECT_EQ(adEvents("NativeBannerAd.AdChoices").at(0)["result"], "AdChoices");
+  engine.destroy(&host->gameObject());
   engine.frame();
   EXPECT_EQ(disposed("NativeBannerAd"), 1u);
+}
+
+TEST_F(BigBanners, ABigBannerWhoseLoadFailsStaysHiddenAndIsNotDisposed) {
+  network("AudienceNetwork", 0, 1, "No fill");
+  start(false);
+  Fb_BigBanner_gameObjectScript* host = make();
+  wait(3);
+  EXPECT_FALSE(host->gameObject().activeSelf());
+  EXPECT_FALSE(host->banner->showingad);
+  EXPECT_EQ(host->advertiserName->text(), "");
+  engine.destroy(&host->gameObject());
+  engine.frame();
+  EXPECT_EQ(disposed("NativeBannerAd"), 0u);
+}
+
+// A host destroyed while its advert is still loading: the late answer finds nobody.
+TEST_F(BigBanners, AnAdvertThatLoadsAfterItsHostWentShowsNothing) {
+  network("AudienceNetwork", 1, 1);
+  start(false);
+  Fb_BigBanner_gameObjectScript* host = make();
+  engine.frame();
+  engine.destroy(&host->gameObject());
+  wait(1.5);
+  EXPECT_EQ(adEvents("NativeBannerAd.LoadAd").size(), 1u);
+  EXPECT_TRUE(adEvents("NativeBannerAd.NativeBannerAdDidLoad").empty()) << "the advert went with its host";
 }
 
 TEST_F(Banners, TheUnityBannerCannotLoadAndOnlyAnswersReadiness) {

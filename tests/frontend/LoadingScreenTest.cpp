@@ -1,4 +1,5 @@
 // The shipped loading screens frame by frame, and the intro slides' timing.
+#include <climits>
 #include <cmath>
 
 #include "FrontendFixture.h"
@@ -73,6 +74,13 @@ TEST(LoadingScreens, ShowTheMissionAndANewTipEveryFillRound) {
     EXPECT_NE(tipShown(), seen.back()) << round;
     EXPECT_EQ(tipShown(), tips->tips[tips->current]);
     seen.push_back(tipShown());
+  }
+  // A tip number off the list (as a script's set may leave it) goes on from the first tip.
+  for (int off : {-7, INT_MAX, static_cast<int>(tips->tips.size())}) {
+    tips->current = off;
+    tips->NextTip();
+    EXPECT_EQ(tips->current, 0) << off;
+    EXPECT_EQ(tipShown(), tips->tips[0]) << off;
   }
 }
 

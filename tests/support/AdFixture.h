@@ -12,6 +12,7 @@
 #include "advertising/AdvertisingTypes.h"
 #include "advertising/LoadsAds.h"
 #include "platform/app/AppServices.h"
+#include "platform/app/android/RecordingAndroidBridge.h"
 #include "platform/app/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
@@ -27,6 +28,8 @@ struct AdFixture : ::testing::Test {
   platform::prefs::MemoryPrefs prefs;
   platform::Engine engine;
   platform::app::AppServices app{engine, "com.vennik.commando", false};
+  // The Android side, recording every call into the custom-ads bridge.
+  platform::app::RecordingAndroidBridge bridge{{"com.vennik.customads.AndrodiUnityBrigde"}};
   platform::ui::UiSystem ui{engine};
   TempDir data;
   // Every network absent unless a test says otherwise.
@@ -43,6 +46,7 @@ struct AdFixture : ::testing::Test {
     resetAdvertisingStatics();
     engine.provide<platform::prefs::Prefs>(&prefs);
     engine.provide<platform::app::AppServices>(&app);
+    engine.provide<platform::app::AndroidBridge>(&bridge);
     registerGameTypes(engine.types());
     engine.events().record(true);
   }
@@ -68,6 +72,7 @@ struct AdFixture : ::testing::Test {
     settings = platform::app::Settings(nlohmann::json{
         {"productName", "Commando"},
         {"rateUsUrlPrefix", "https://play.google.com/store/apps/details?id="},
+        {"customAdsBridgeClass", "com.vennik.customads.AndrodiUnityBrigde"},
         {"AdsConfig",
          {{"FacebookAdID_Banner", "111111111111111_222222222222221"},
           {"FacebookAdID_Banner_medium", "111111111111111_222222222222222"},

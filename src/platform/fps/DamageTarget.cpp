@@ -1,5 +1,6 @@
 #include "platform/fps/DamageTarget.h"
 
+#include "platform/engine/Counts.h"
 #include "platform/fps/NpcController.h"
 #include "platform/fps/PlayerCharacter.h"
 #include "platform/physics/Collider.h"
@@ -26,7 +27,7 @@ void DamageTarget::ApplyDamage(float amount, const Vec3& direction, const Vec3& 
     return;
   }
   lastDamage = amount;
-  ++hits;
+  hits = counts::add(hits, 1);
   if (controllerEnabled()) npc->ApplyDamage(amount * damageMultiplier, direction);
   if (struckBody && bodyForce != 0 && !struckBody->isKinematic)
     struckBody->addForce(direction * bodyForce, physics::ForceMode::Impulse);
@@ -34,7 +35,7 @@ void DamageTarget::ApplyDamage(float amount, const Vec3& direction, const Vec3& 
 
 void DamageTarget::ApplyDamage(float amount) {
   lastDamage = amount;
-  ++hits;
+  hits = counts::add(hits, 1);
   switch (kind) {
     case DamageKind::NpcBody:
     case DamageKind::NpcBodyPart:

@@ -1,5 +1,6 @@
 #include "platform/fps/HitEffects.h"
 
+#include "platform/engine/Counts.h"
 #include "platform/fps/DamageReceiver.h"
 #include "platform/fps/DecalMark.h"
 #include "platform/fps/PointAudio.h"
@@ -9,7 +10,7 @@ namespace platform::fps {
 
 void HitEffects::ImpactEffects(Collider* hitCollider, const Vec3& hitPoint, bool NpcAttack, bool melee,
                                const Vec3& hitNormal) {
-  ++impacts;
+  impacts = counts::add(impacts, 1);
   // Bullets landing near soldiers give the shooter away.
   DamageRelays::alertWithin(engine(), hitPoint, alertRadius);
   const bool flesh = hitCollider && (hitCollider->gameObject().compareTag("Flesh") ||
@@ -28,7 +29,7 @@ void HitEffects::BulletMarks(const physics::Hit& hit, bool melee) {
   if (pool <= 0 || !spawner || !hit.collider) return;
   GameObject* mark = spawner->SpawnPooledObject(pool, hit.point, math::lookRotation(-hit.normal));
   if (!mark) return;
-  ++marks;
+  marks = counts::add(marks, 1);
   if (auto* decal = mark->getComponent<DecalMark>()) {
     decal->poolIndex = pool;
     decal->place(hit.point, hit.normal, &hit.collider->gameObject());
@@ -41,7 +42,7 @@ void HitEffects::BulletTracers(const Vec3& start, const Vec3& direction, bool is
   const Vec3 dir = glm::normalize(direction);
   GameObject* tracer = spawner->SpawnPooledObject(tracerPoolIndex, start, math::lookRotation(dir));
   if (!tracer) return;
-  ++tracers;
+  tracers = counts::add(tracers, 1);
   flying_.push_back({tracer, dir * tracerSpeed * (isPlayer ? 1.0f : 0.6f), 0});
 }
 

@@ -115,8 +115,11 @@ Routine WeaponInventory::SelectWeapon(int index, bool isOffhandThrow, bool endOf
 
 void WeaponInventory::selectNext() {
   const int n = static_cast<int>(weaponOrder.size());
+  // A current weapon past the slots (the grenade's, or any number a scene or script gave)
+  // counts on from slot 0.
+  const int from = currentWeapon >= 0 && currentWeapon < n ? currentWeapon : 0;
   for (int step = 1; step < n; ++step) {
-    const int i = (currentWeapon + step) % n;
+    const int i = (from + step) % n;
     if (FirearmState* w = weapon(i); w && w->haveWeapon) {
       startRoutine(SelectWeapon(i, false, false), "SelectWeapon");
       return;

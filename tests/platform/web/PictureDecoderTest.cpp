@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <jpeglib.h>
+
 #include "platform/web/PictureDecoder.h"
 #include "support/WebFixture.h"
 
@@ -9,31 +18,129 @@ namespace {
 std::span<const std::uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
-}  // namespace
 
-TEST(PictureDecoder, DecodesPngWithinTheSideLimit) {
-  const render::Image picture = web::decodePicture(bytesOf(testing_support::pngOf(64, 32)), 64);
-  EXPECT_EQ(picture.width(), 64);
-  EXPECT_EQ(picture.height(), 32);
-  EXPECT_EQ(picture.pixel(10, 10), glm::u8vec4(200, 40, 40, 255));
+// A JPEG of one colour, baseline, progressive as encoders write it, or progressive with a
+// scan for every coefficient of every component (about 190 scans).
+enum class Scans { Baseline, Progressive, OnePerCoefficient };
+std::string jpegOf(int width, int height, glm::u8vec3 fill, Scans scans) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  std::vector<jpeg_scan_info> script;
+  if (scans == Scans::Progressive) jpeg_simple_progression(&cinfo);
+  if (scans == Scans::OnePerCoefficient) {
+    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int c = 0; c < 3; ++c)
+      for (int k = 1; k < 64; ++k) script.push_back({1, {c, 0, 0, 0}, k, k, 0, 0});
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+  for (int x = 0; x < width; ++x) std::memcpy(&row[static_cast<size_t>(x) * 3], &fill, 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string bytes(reinterpret_cast<const char*>(out), size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return bytes;
 }
 
-TEST(PictureDecoder, RefusesWhatIsNotASmallEnoughPngOrJpeg) {
+// A picture of the fuzz corpus, without the byte that picks the side limit there.
+std::string corpusPicture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(COMMANDO_PICTURES) / name, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return bytes.empty() ? bytes : bytes.substr(1);
+}
+
+bool near(glm::u8vec4 a, glm::u8vec4 b) {
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(int(a[i]) - int(b[i])) > 3) return false;
+  return true;
+}
+}  // namespace
+
+TEST(PictureDecoder, DecodesPngAndJpegWithinTheSideLimit) {
+  const render::Image png = web::decodePicture(bytesOf(testing_support::pngOf(64, 32)), 64);
+  EXPECT_EQ(png.width(), 64);
+  EXPECT_EQ(png.height(), 32);
+  EXPECT_EQ(png.pixel(10, 10), glm::u8vec4(200, 40, 40, 255));
+  for (Scans scans : {Scans::Baseline, Scans::Progressive}) {
+    const render::Image jpeg = web::decodePicture(bytesOf(jpegOf(40, 24, {30, 160, 220}, scans)), 64);
+    EXPECT_EQ(jpeg.width(), 40);
+    EXPECT_EQ(jpeg.height(), 24);
+    EXPECT_TRUE(near(jpeg.pixel(39, 23), {30, 160, 220, 255})) << int(scans);
+  }
+}
+
+TEST(PictureDecoder, EveryKindOfPngComesOutAsRgba) {
+  struct Case {
+    const char* file;
+    int width, height;
+    int x, y;
+    glm::u8vec4 pixel;
+  } cases[] = {
+      {"rgba8.png", 8, 6, 1, 2, {30, 80, 128, 200}},
+      {"rgb16.png", 4, 3, 1, 1, {35, 47, 117, 255}},  // 16 bits scaled, not gamma-converted
+      {"gray1.png", 16, 4, 0, 0, {255, 255, 255, 255}},
+      {"palette4.png", 8, 4, 1, 0, {0, 255, 0, 128}},
+      {"interlaced.png", 8, 8, 3, 5, {96, 160, 77, 255}},
+  };
+  for (const Case& c : cases) {
+    const render::Image p = web::decodePicture(bytesOf(corpusPicture(c.file)), 2048);
+    EXPECT_EQ(p.width(), c.width) << c.file;
+    EXPECT_EQ(p.height(), c.height) << c.file;
+    EXPECT_EQ(p.pixel(c.x, c.y), c.pixel) << c.file;
+  }
+}
+
+TEST(PictureDecoder, RefusesWhatIsNotASmallEnoughSoundPngOrJpeg) {
   const std::string png = testing_support::pngOf(64, 32);
+  const std::string jpeg = jpegOf(64, 32, {10, 20, 30}, Scans::Baseline);
+  std::string badCrc = png;
+  badCrc[30] ^= 0x40;  // in the header chunk's check value
   struct Case {
     const char* what;
     std::string bytes;
     int maxSide;
+    const char* says;
   } cases[] = {
-      {"nothing", "", 2048},
-      {"text", R"({"pakagenname":"com.a.b"})", 2048},
-      {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", 2048},
-      {"a BMP", "BM" + std::string(60, '\0'), 2048},
-      {"a PNG cut short", png.substr(0, png.size() / 2), 2048},
-      {"a PNG wider than allowed", png, 63},
-      {"a header claiming 20000 x 20000", testing_support::pngHeaderClaiming(20000, 20000), 2048},
-      {"a header claiming 4 billion pixels a side", testing_support::pngHeaderClaiming(0xfffffff0u, 1), 2048},
-      {"a JPEG start and nothing else", "\xff\xd8\xff\xe0", 2048},
+      {"nothing", "", 2048, "neither PNG nor JPEG"},
+      {"text", R"({"pakagenname":"com.a.b"})", 2048, "neither PNG nor JPEG"},
+      {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", 2048, "neither PNG nor JPEG"},
+      {"a BMP", "BM" + std::string(60, '\0'), 2048, "neither PNG nor JPEG"},
+      {"a PNG cut short", png.substr(0, png.size() / 2), 2048, "PNG"},
+      {"a PNG whose header fails its check", badCrc, 2048, "PNG"},
+      {"a PNG wider than allowed", png, 63, "64x32 is larger than 63 pixels a side"},
+      {"a header claiming 20000 x 20000", testing_support::pngHeaderClaiming(20000, 20000), 2048, "PNG"},
+      {"a header claiming 4 billion pixels a side", testing_support::pngHeaderClaiming(0xfffffff0u, 1), 2048, "PNG"},
+      {"a JPEG start and nothing else", "\xff\xd8\xff\xe0", 2048, "JPEG"},
+      {"a JPEG cut short", jpeg.substr(0, jpeg.size() - 40), 2048, "JPEG"},
+      {"a JPEG wider than allowed", jpeg, 32, "64x32 is larger than 32 pixels a side"},
+      {"a JPEG with a scan for every coefficient", jpegOf(16, 16, {1, 2, 3}, Scans::OnePerCoefficient), 2048,
+       "scans"},
+      // Found by the fuzzer: a Huffman table that lists more codes than a table holds.
+      {"a JPEG with an overfull Huffman table", corpusPicture("crash-jpeg-overfull-huffman-table.jpg"), 2048, "JPEG"},
   };
-  for (const Case& c : cases) EXPECT_THROW(web::decodePicture(bytesOf(c.bytes), c.maxSide), std::exception) << c.what;
+  for (const Case& c : cases) {
+    try {
+      web::decodePicture(bytesOf(c.bytes), c.maxSide);
+      ADD_FAILURE() << c.what << " was decoded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
 }
