@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -71,11 +72,13 @@ class ClosestRay final : public btCollisionWorld::RayResultCallback {
   bool triggers_;
 };
 
-// Bullet tests every collider whose box a ray crosses, in the order of its tree: a line of
-// sight through a crowd tests every body along it. Testing the boxes nearest first and
-// stopping at the first box that starts beyond the nearest hit so far finds the same hit
-// after a test or two. (A box holds its collider, so nothing in a farther box can be nearer.)
-class RayBoxes final : public btBroadphaseRayCallback {
+// Bullet tests every collider whose box a ray crosses, in the order of its tree, and walks
+// the whole tree along the ray however near the first hit is: a line of sight through a
+// crowd or across a yard full of crates visits every box along it. This walks the
+// broadphase's trees itself, the nearer child first, and leaves out every node that starts
+// beyond the nearest hit so far; it finds the same hit after a test or two. (A node's box
+// holds every collider under it, so nothing in a farther box can be nearer.)
+class RayBoxes final {
  public:
   RayBoxes(const btVector3& from, const btVector3& to, const ClosestRay& filter)
       : from_(from), to_(to), filter_(filter) {
@@ -83,41 +86,68 @@ class RayBoxes final : public btBroadphaseRayCallback {
     length_ = dir.length();
     dir /= length_;
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0;
+      inverse_[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      signs_[i] = inverse_[i] < 0;
     }
-    m_lambda_max = length_;
   }
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* handle = const_cast<btBroadphaseProxy*>(proxy);
-    if (!filter_.needsCollision(handle)) return true;
-    const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-    btScalar entry = 0;
-    if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, entry, 0, m_lambda_max)) return true;
-    boxes_.push_back({std::max<btScalar>(entry, 0) / length_, static_cast<btCollisionObject*>(proxy->m_clientObject)});
-    return true;
-  }
+  // Both of our worlds keep their colliders in a btDbvtBroadphase.
   void test(btBroadphaseInterface& broadphase, ClosestRay& ray) {
-    boxes_.clear();
-    broadphase.rayTest(from_, to_, *this);
-    std::sort(boxes_.begin(), boxes_.end(), [](const Box& a, const Box& b) { return a.entry < b.entry; });
+    auto& trees = static_cast<btDbvtBroadphase&>(broadphase);
     const btTransform from(btQuaternion::getIdentity(), from_), to(btQuaternion::getIdentity(), to_);
-    for (const Box& box : boxes_) {
-      if (box.entry > ray.m_closestHitFraction) break;
-      btCollisionWorld::rayTestSingle(from, to, box.object, box.object->getCollisionShape(),
-                                      box.object->getWorldTransform(), ray);
+    // One stack for every ray of this thread: a ray would otherwise allocate its own.
+    static thread_local std::vector<Node> stack;
+    stack.clear();
+    stack_ = &stack;
+    for (const btDbvt& set : trees.m_sets) push(set.m_root, ray);
+    while (!stack.empty()) {
+      const Node next = stack.back();
+      stack.pop_back();
+      if (next.entry > ray.m_closestHitFraction) continue;
+      if (!next.node->isleaf()) {
+        // The farther child goes on the stack first, so the nearer one is walked first.
+        Node a, b;
+        const bool hasA = crossed(next.node->childs[0], ray, a), hasB = crossed(next.node->childs[1], ray, b);
+        if (hasA && hasB && a.entry < b.entry) std::swap(a, b);
+        if (hasA) stack.push_back(a);
+        if (hasB) stack.push_back(b);
+        continue;
+      }
+      auto* proxy = static_cast<btBroadphaseProxy*>(next.node->data);
+      if (!filter_.needsCollision(proxy)) continue;
+      // The collider's own box, as tight as the broadphase knows it.
+      const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+      btScalar entry = 0;
+      if (!btRayAabb2(from_, inverse_, signs_, bounds, entry, 0, length_)) continue;
+      if (std::max<btScalar>(entry, 0) / length_ > ray.m_closestHitFraction) continue;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                      ray);
     }
   }
 
  private:
-  struct Box {
-    btScalar entry;  // fraction of the ray where it enters the box
-    btCollisionObject* object;
+  struct Node {
+    btScalar entry = 0;  // fraction of the ray where it enters the node's box
+    const btDbvtNode* node = nullptr;
   };
+  bool crossed(const btDbvtNode* node, const ClosestRay& ray, Node& out) const {
+    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    btScalar entry = 0;
+    if (!btRayAabb2(from_, inverse_, signs_, bounds, entry, 0, length_)) return false;
+    out = {std::max<btScalar>(entry, 0) / length_, node};
+    return out.entry <= ray.m_closestHitFraction;
+  }
+  void push(const btDbvtNode* root, const ClosestRay& ray) {
+    Node n;
+    if (root && crossed(root, ray, n)) stack_->push_back(n);
+  }
+
   btVector3 from_, to_;
+  btVector3 inverse_;
+  unsigned int signs_[3] = {0, 0, 0};
   btScalar length_ = 0;
   const ClosestRay& filter_;
-  std::vector<Box> boxes_;
+  std::vector<Node>* stack_ = nullptr;
 };
 
 class AllRays final : public btCollisionWorld::RayResultCallback {
