@@ -57,8 +57,6 @@ void FB_Banner_Sq::onDestroy() {
 }
 
 void FB_Banner_Sq::describe(TypeBuilder<FB_Banner_Sq>& t) {
-  using B = FB_Banner_Sq;
-  t.field("advertiserName", &B::advertiserName).field("sponsored", &B::sponsored).field("status", &B::status);
-  t.field("iconImage", &B::iconImage).field("callToActionButton", &B::callToActionButton);
-  t.field("adChoices", &B::adChoices).field("showingad", &B::showingad);
+  describeWidgets(t);
+  t.field("showingad", &FB_Banner_Sq::showingad);
 }

@@ -4,20 +4,13 @@
 // sponsored caption and the call to action. A failed load leaves it hidden.
 #include <memory>
 
+#include "advertising/NativeAdWidgets.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/AudienceNetwork.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 
-class FB_Banner_Sq : public platform::Component {
+class FB_Banner_Sq : public platform::Component, public NativeAdWidgets {
  public:
   std::shared_ptr<platform::sdk::NativeBannerAd> nativeBannerAd;
-  platform::Ref<platform::ui::Text> advertiserName;
-  platform::Ref<platform::ui::Text> sponsored;
-  platform::Ref<platform::ui::Text> status;
-  platform::Ref<platform::GameObject> iconImage;
-  platform::Ref<platform::ui::Button> callToActionButton;
-  platform::Ref<platform::GameObject> adChoices;
   bool showingad = false;
   // Set by a component that keeps this controller as a plain object, on no scene object;
   // `holder` is then the object shown in place of its own once an advert has loaded.

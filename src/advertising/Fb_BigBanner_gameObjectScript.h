@@ -9,16 +9,10 @@
 #include "advertising/FB_Banner_Sq.h"
 #include "platform/engine/Engine.h"
 
-class Fb_BigBanner_gameObjectScript : public platform::Component {
+// The widgets (set per scene) are handed to the controller at start.
+class Fb_BigBanner_gameObjectScript : public platform::Component, public NativeAdWidgets {
  public:
   std::unique_ptr<FB_Banner_Sq> banner = held();
-  // Handed to the controller at start; set per scene.
-  platform::Ref<platform::ui::Text> advertiserName;
-  platform::Ref<platform::ui::Text> sponsored;
-  platform::Ref<platform::ui::Text> status;
-  platform::Ref<platform::GameObject> iconImage;
-  platform::Ref<platform::ui::Button> callToActionButton;
-  platform::Ref<platform::GameObject> adChoices;
 
   void start() override;
   void onDestroy() override { banner->tryToDispose(); }
