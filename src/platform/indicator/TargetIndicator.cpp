@@ -123,22 +123,17 @@ std::vector<TargetIndicator::Area> TargetIndicator::keepClearAreas(Vec2 canvas) 
   const auto* uiSystem = engine().service<ui::UiSystem>();
   const Vec2 screen = uiSystem ? uiSystem->screenSize() : canvas;
   const Vec2 perUnit = canvas.x > 0 && canvas.y > 0 ? screen / canvas : Vec2(1);
-  std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    const bool drawn = o.getComponent<ui::Image>() || o.getComponent<ui::Text>();
-    if (drawn)
-      if (auto node = ui::UiLayout::locate(o, screen); node && !node->rect.empty()) {
-        const Vec2 size = Vec2(node->rect.width, node->rect.height) / perUnit;
-        // A layer over most of the screen is a backdrop, not a widget to keep clear of.
-        if (size.x * size.y < 0.5f * canvas.x * canvas.y) {
-          const Vec2 centre = node->rect.center() / perUnit - canvas * 0.5f;
-          out.push_back({centre, size * 0.5f + Vec2(clearance)});
-        }
-      }
-    for (const Transform* child : o.transform().children()) visit(child->gameObject());
+  const auto keep = [&](const GameObject& o, const ui::ScreenRect& rect) {
+    if (rect.empty() || !(o.getComponent<ui::Image>() || o.getComponent<ui::Text>())) return;
+    const Vec2 size = Vec2(rect.width, rect.height) / perUnit;
+    // A layer over most of the screen is a backdrop, not a widget to keep clear of.
+    if (size.x * size.y < 0.5f * canvas.x * canvas.y) {
+      const Vec2 centre = rect.center() / perUnit - canvas * 0.5f;
+      out.push_back({centre, size * 0.5f + Vec2(clearance)});
+    }
   };
   for (const Ref<GameObject>& root : keepClearOf)
-    if (const GameObject* r = root.get()) visit(*r);
+    if (const GameObject* r = root.get()) ui::UiLayout::placeTree(*r, screen, keep);
   return out;
 }
 
