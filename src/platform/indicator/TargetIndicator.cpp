@@ -110,10 +110,15 @@ std::optional<Vec2> TargetIndicator::edgePosition(const Vec3& cameraPosition, co
 std::optional<Vec2> TargetIndicator::clearPlace(Vec2 edge, Vec2 half, const std::vector<Area>& keepClear) {
   const float length = glm::length(edge);
   const float step = 2.0f;
+  // The widget that covered the last place most likely covers the next one too: asking it
+  // first settles most places with one test.
+  size_t blocker = 0;
   for (float along = length; along >= 0; along -= step) {
     const Area marker{length > 0 ? edge * (along / length) : edge, half};
-    if (std::none_of(keepClear.begin(), keepClear.end(), [&](const Area& a) { return marker.overlaps(a); }))
-      return marker.centre;
+    if (blocker < keepClear.size() && marker.overlaps(keepClear[blocker])) continue;
+    const auto covering = std::find_if(keepClear.begin(), keepClear.end(), [&](const Area& a) { return marker.overlaps(a); });
+    if (covering == keepClear.end()) return marker.centre;
+    blocker = static_cast<size_t>(covering - keepClear.begin());
   }
   return std::nullopt;
 }
