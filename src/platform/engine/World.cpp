@@ -1,6 +1,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneBuilder.h"
@@ -293,6 +294,11 @@ void World::runStarts() {
 void World::dispatch(void (Component::*hook)()) {
   // Components added during the pass wait for their start; destroyed ones are skipped.
   Pass pass(*this);
+  struct Dispatching {
+    int& count;
+    explicit Dispatching(int& c) : count(++c) {}
+    ~Dispatching() { --count; }
+  } dispatching(dispatching_);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
@@ -438,8 +444,8 @@ bool World::buildDeferred(GameObject& object) {
   if (self == objects_.end()) return false;
   size_t component = components_.size();
   {
-    std::unordered_map<const GameObject*, bool> before;
-    for (auto o = objects_.begin(); o != std::next(self); ++o) before[o->get()] = true;
+    std::unordered_set<const GameObject*> before;
+    for (auto o = objects_.begin(); o != std::next(self); ++o) before.insert(o->get());
     for (size_t i = 0; i < components_.size(); ++i) {
       if (!before.count(&components_[i]->gameObject())) {
         component = i;
@@ -447,7 +453,9 @@ bool World::buildDeferred(GameObject& object) {
       }
     }
   }
-  insertAt_ = InsertAt{static_cast<size_t>(std::distance(objects_.begin(), self)) + 1, component};
+  // Switched on by an update: the loop over components_ holds indexes, so the content joins
+  // at the end, as anything made during a frame does.
+  if (!dispatching_) insertAt_ = InsertAt{static_cast<size_t>(std::distance(objects_.begin(), self)) + 1, component};
   const size_t first = object.transform_.children_.size();
   bool built = false;
   try {

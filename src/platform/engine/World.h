@@ -151,6 +151,7 @@ class World {
     size_t component;
   };
   std::optional<InsertAt> insertAt_;
+  int dispatching_ = 0;  // dispatch() loops running
 };
 
 template <class T>
