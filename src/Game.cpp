@@ -137,6 +137,7 @@ struct Game::Impl {
     // The debug log always reaches the event stream; the terminal gets it only when asked,
     // so a normal run shows warnings and errors alone.
     cfg.echoLog = options.verbose && !validation;
+    cfg.buildDeferred = validation;  // a validation checks every level, not just the one played
     engine = std::make_unique<Engine>(cfg);
     Game::registerTypes(engine->types());
     engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));

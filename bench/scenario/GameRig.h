@@ -1,8 +1,10 @@
 #pragma once
 // The game as the executable sets it up headless (physics, navigation with an optional mesh
-// cache on disk, the virtual audio device, the UI, app services), with stored settings in
-// memory so that runs leave nothing behind, and each subsystem's share of a frame timed.
+// cache on disk, the virtual audio device with an optional sound cache, the UI, app
+// services), with stored settings in memory so that runs leave nothing behind, and each
+// subsystem's share of a frame timed.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/Store.h"
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -58,7 +61,20 @@ struct GameRig {
   double partSeconds[kParts] = {};
   std::vector<std::unique_ptr<TimedSubsystem>> timers;
 
-  explicit GameRig(double fps = 60, const std::string& navCache = "") {
+  // The game keeps the sounds it synthesises in its data folder, so past its first launch a
+  // scene load reads them back instead of making them: the load scenario does the same with
+  // a folder of its own, filled once (untimed) when this build's synthesiser has nothing there.
+  static std::filesystem::path warmSoundCache(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_empty(folder / platform::audio::ClipLibrary::synthesiserVersion(), ec) || ec) {
+      platform::audio::ClipLibrary clips = platform::audio::ClipLibrary::synthesised();
+      clips.keepIn(folder);
+      clips.synthesiseAll();
+    }
+    return folder;
+  }
+
+  explicit GameRig(double fps = 60, const std::string& navCache = "", const std::filesystem::path& soundCache = {}) {
     platform::EngineConfig config;
     config.assetDirectory = COMMANDO_ASSETS;
     config.fps = fps;
@@ -75,7 +91,7 @@ struct GameRig {
     platform::NavigationSettings nav;
     nav.cacheFolder = navCache;
     navigation = std::make_unique<platform::NavigationSystem>(*engine, nav);
-    audio = platform::audio::AudioSystem::install(*engine, true, [](const std::string&) {});
+    audio = platform::audio::AudioSystem::install(*engine, true, [](const std::string&) {}, {}, soundCache);
     ui = std::make_unique<platform::ui::UiSystem>(*engine);
   }
   ~GameRig() {

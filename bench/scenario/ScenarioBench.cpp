@@ -2,7 +2,7 @@
 // scripts/perf-report, which repeats them interleaved and prints the table with budgets:
 //
 //   bench_scenario gameplay SOLDIERS     20 or 200 soldiers, all alerted, 60 s at 60 fps
-//   bench_scenario load NAV_CACHE_DIR    gameplay scene load to its first frame
+//   bench_scenario load NAV_CACHE_DIR    gameplay scene load to its first frame (sounds cached)
 //   bench_scenario draw menu|level       one rasteriser frame at 1280x720 (set LP_NUM_THREADS)
 //   bench_scenario cadence               every automatic weapon held for 3 s at six frame rates
 #include <time.h>
@@ -121,7 +121,7 @@ int gameplay(int count) {
 }
 
 int load(const std::string& navCache) {
-  GameRig rig(60, navCache);
+  GameRig rig(60, navCache, GameRig::warmSoundCache(BENCH_SOUND_CACHE));
   const double t0 = seconds();
   rig.loadGameplay(0);
   const double took = seconds() - t0;

@@ -73,9 +73,26 @@ std::vector<std::string> GameplayController::levelProblems(int i) const {
 
 int GameplayController::checkLevels() {
   const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  // The scene builds a level's content when it is first needed, so a level is looked at when
+  // that matters: the chosen one, every one already built, and when the chosen one is refused
+  // the ones up to the first sound level that plays instead.
+  World& world = engine().world();
+  auto root = [&](int i) -> GameObject* {
+    return i >= 0 && i < static_cast<int>(AllLevels.size()) ? AllLevels[i].LevelObj.get() : nullptr;
+  };
+  auto unbuilt = [&](int i) { return root(i) && world.isDeferred(*root(i)); };
+  auto build = [&](int i) {
+    if (GameObject* r = root(i)) world.buildDeferred(*r);
+  };
+  build(SelectedLevel);
+  const bool chosenRefused = !levelProblems(SelectedLevel).empty();
   int firstSound = -1;
   bool chosenSound = true;
   for (int i = 0; i < levels; ++i) {
+    if (unbuilt(i)) {
+      if (!chosenRefused || firstSound >= 0) continue;
+      build(i);
+    }
     const std::vector<std::string> problems = levelProblems(i);
     for (const std::string& p : problems) engine().log().warn("GameplayController: level " + std::to_string(i + 1) + " " + p);
     if (problems.empty() && firstSound < 0) firstSound = i;

@@ -37,6 +37,9 @@ struct EngineConfig {
   bool virtualClock = true;
   uint32_t seed = 1;
   bool echoLog = false;
+  // Build a scene's deferred content with the scene, not when it is first switched on
+  // (validation looks at all of it).
+  bool buildDeferred = false;
 };
 
 class Engine {

@@ -98,6 +98,15 @@ ObjectDesc parseObject(const json& j, const std::string& file, const std::string
   }
   o.file = file;
   mergeInto(o, j, file, path, prefabs);
+  if (auto d = j.find("deferred"); d != j.end()) {
+    if (!d->is_boolean()) fail(file, path, "deferred: expected true or false");
+    if (d->get<bool>()) {
+      if (j.contains("template")) fail(file, path, "deferred: a template instance cannot defer its children");
+      if (j.contains("set")) fail(file, path, "deferred: \"set\" cannot reach children that are built later");
+      auto children = j.find("children");
+      o.deferredChildren = std::make_shared<const json>(children != j.end() ? *children : json::array());
+    }
+  }
   if (o.name.empty()) fail(file, path, "an object needs a \"name\"");
   return o;
 }
@@ -144,8 +153,12 @@ void mergeInto(ObjectDesc& o, const json& j, const std::string& file, const std:
     } else if (key == "components") {
       if (!v.is_array()) fail(file, path, "components: expected a list");
       for (const json& c : v) o.components.push_back(parseComponent(c, file, path));
+    } else if (key == "deferred") {
+      continue;  // read by parseObject once the rest is known
     } else if (key == "children") {
       if (!v.is_array()) fail(file, path, "children: expected a list");
+      const auto d = j.find("deferred");
+      if (d != j.end() && d->is_boolean() && d->get<bool>()) continue;  // kept as written
       for (const json& c : v) o.children.push_back(parseObject(c, file, path, prefabs));
     } else if (key == "set") {
       // Overrides of a template's inner fields: { "Child/Path": { "Type": { field: value } } }

@@ -7,7 +7,12 @@
 //         "components": [ { "type": "PlayerMotor", "speed": 4 } ],
 //         "children": [ ... ] },
 //       { "template": "Soldier", "name": "Soldier 2", "position": [3, 0, 8],
-//         "set": { "Body/Head": { "Damage": { "isHead": true } } } } ] }
+//         "set": { "Body/Head": { "Damage": { "isHead": true } } } },
+//       { "name": "Level 2", "active": false, "deferred": true, "children": [ ... ] } ] }
+//
+// A deferred object's children are read and built only when the object is first switched on
+// in the hierarchy (or its content is asked for): a scene can hold content it rarely needs
+// without paying for it at every load. References into such content wait until it is built.
 //
 // Parsing checks the shape of the file; building (SceneBuilder) checks types, fields and
 // references against the registry. Both report one error naming file, object and field.
@@ -47,6 +52,8 @@ struct ObjectDesc {
   std::string templateName;  // set when instantiated from a template (its own reference scope)
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
+  // "deferred": the children as written, read when they are built (see SceneBuilder).
+  std::shared_ptr<const nlohmann::json> deferredChildren;
   std::string file;  // where it was written, for messages
 };
 

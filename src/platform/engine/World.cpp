@@ -1,12 +1,15 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneBuilder.h"
 
 namespace platform {
 
 World::~World() {
+  deferred_.clear();
   // Tear down without callbacks: the engine is going away.
   for (auto& o : objects_) {
     for (auto& c : o->components_) engine_.scheduler().forget(*c);
@@ -25,7 +28,10 @@ GameObject* World::createStaged(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* o = owned.get();
   register_(*o);
-  objects_.push_back(std::move(owned));
+  if (insertAt_)
+    objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(insertAt_->object++), std::move(owned));
+  else
+    objects_.push_back(std::move(owned));
   if (parent) {
     o->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&o->transform_);
@@ -39,12 +45,13 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
   return o;
 }
 
+void World::unstage(GameObject& o) {
+  o.staged_ = false;
+  for (Transform* c : o.transform_.children_) unstage(c->gameObject());
+}
+
 void World::commit(GameObject& root) {
   Pass pass(*this);
-  std::function<void(GameObject&)> unstage = [&](GameObject& o) {
-    o.staged_ = false;
-    for (Transform* c : o.transform_.children_) unstage(c->gameObject());
-  };
   unstage(root);
   if (!root.transform_.parent_) roots_.push_back(&root.transform_);
   refreshActive(root);
@@ -53,10 +60,6 @@ void World::commit(GameObject& root) {
 void World::commit(const std::vector<GameObject*>& roots) {
   Pass pass(*this);
   for (GameObject* r : roots) {
-    std::function<void(GameObject&)> unstage = [&](GameObject& o) {
-      o.staged_ = false;
-      for (Transform* c : o.transform_.children_) unstage(c->gameObject());
-    };
     unstage(*r);
     if (!r->transform_.parent_) roots_.push_back(&r->transform_);
     markActive(*r);
@@ -91,6 +94,7 @@ void World::discard(GameObject& root) {
   collect(root);
   if (Transform* p = root.transform_.parent_) std::erase(p->children_, &root.transform_);
   for (GameObject* o : tree) {
+    forgetDeferred(*o);
     o->destroyed_ = true;
     handles_.remove(o->id_);
     for (auto& c : o->components_) {
@@ -108,9 +112,14 @@ Component* World::attach(GameObject& object, std::unique_ptr<Component> componen
   if (c->type_ && c->type_->type == typeid(*c)) c->frameHooks_ = c->type_->frameHooks;
   register_(*c);
   object.components_.push_back(std::move(component));
-  components_.push_back(c);
-  for (int k = 0; k < 3; ++k)
-    if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+  if (insertAt_) {
+    components_.insert(components_.begin() + static_cast<std::ptrdiff_t>(insertAt_->component++), c);
+    hooksStale_ = true;  // its place in the hook lists is found before the next pass
+  } else {
+    components_.push_back(c);
+    for (int k = 0; k < 3; ++k)
+      if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+  }
   if (object.destroyed_) {
     // Added by a callback of its object's own destruction: it goes with the object.
     c->destroyed_ = true;
@@ -159,6 +168,7 @@ void World::refreshActive(GameObject& object) {
   const bool now = !object.staged_ && !object.destroyed_ && object.activeSelf_ &&
                    (!parent || parent->gameObject().activeInHierarchy_);
   if (now == object.activeInHierarchy_) return;
+  if (now && !deferred_.empty()) buildDeferred(object);
   object.activeInHierarchy_ = now;
   // Components of this object first, then the children, in order. Copies guard against a
   // callback that adds components or children.
@@ -294,10 +304,24 @@ std::vector<Component*>* World::hookList(void (Component::*hook)()) {
   return nullptr;
 }
 
+void World::rebuildHookLists() {
+  hooksStale_ = false;
+  for (auto& list : hooked_) list.clear();
+  for (Component* c : components_)
+    for (int k = 0; k < 3; ++k)
+      if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+}
+
 void World::dispatch(void (Component::*hook)()) {
   // Components added during the pass wait for their start; destroyed ones are skipped.
   // Their memory stays while the pass runs, so the list holds no freed pointers.
   Pass pass(*this);
+  if (hooksStale_ && dispatching_ == 0) rebuildHookLists();
+  struct Dispatching {
+    int& count;
+    explicit Dispatching(int& c) : count(++c) {}
+    ~Dispatching() { --count; }
+  } dispatching(dispatching_);
   const std::vector<Component*>& list = hookList(hook) ? *hookList(hook) : components_;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
@@ -308,6 +332,7 @@ void World::dispatch(void (Component::*hook)()) {
 
 void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
+  forgetDeferred(object);
   object.destroyed_ = true;
   handles_.remove(object.id_);
   for (auto& c : object.components_) {
@@ -419,6 +444,58 @@ void World::reclaim() {
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void World::defer(GameObject& object, std::shared_ptr<DeferredContent> content) {
+  deferred_[&object] = std::move(content);
+}
+
+DeferredContent* World::deferredOf(const GameObject& object) const {
+  auto it = deferred_.find(&object);
+  return it == deferred_.end() ? nullptr : it->second.get();
+}
+
+void World::forgetDeferred(const GameObject& object) {
+  if (!deferred_.empty()) deferred_.erase(&object);
+}
+
+bool World::buildDeferred(GameObject& object) {
+  auto it = deferred_.find(&object);
+  if (it == deferred_.end()) return false;
+  std::shared_ptr<DeferredContent> content = std::move(it->second);
+  deferred_.erase(it);
+  // Right behind the object in creation order: before whatever the scene built after it.
+  const auto self = std::find_if(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == &object; });
+  if (self == objects_.end()) return false;
+  size_t component = components_.size();
+  {
+    std::unordered_set<const GameObject*> before;
+    for (auto o = objects_.begin(); o != std::next(self); ++o) before.insert(o->get());
+    for (size_t i = 0; i < components_.size(); ++i) {
+      if (!before.count(&components_[i]->gameObject())) {
+        component = i;
+        break;
+      }
+    }
+  }
+  // Switched on by an update: the loop over components_ holds indexes, so the content joins
+  // at the end, as anything made during a frame does.
+  if (!dispatching_) insertAt_ = InsertAt{static_cast<size_t>(std::distance(objects_.begin(), self)) + 1, component};
+  const size_t first = object.transform_.children_.size();
+  bool built = false;
+  try {
+    SceneBuilder(engine_).buildDeferred(object, *content);
+    built = true;
+  } catch (const SceneError& e) {
+    engine_.log().warn(std::string("scene content not built: ") + e.what());
+  }
+  insertAt_.reset();
+  if (!built) return false;
+  // Part of the scene now, asleep until the object's activation reaches them.
+  if (!object.staged_)
+    for (size_t i = first; i < object.transform_.children_.size(); ++i)
+      unstage(object.transform_.children_[i]->gameObject());
+  return true;
 }
 
 void World::destroyAll() {

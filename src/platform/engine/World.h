@@ -9,8 +9,10 @@
 // purged when its objects go.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -18,6 +20,7 @@
 namespace platform {
 
 class Engine;
+struct DeferredContent;
 
 class World {
  public:
@@ -39,6 +42,17 @@ class World {
   // so awake can already find the scene's other objects.
   void commit(const std::vector<GameObject*>& roots);
   void discard(GameObject& root);
+
+  // Children a scene file left to build later (its "deferred" objects): built the first time
+  // their object is switched on in the hierarchy, or when asked for here. They take the place
+  // the file gave them, in the hierarchy and in creation order, so finding and the per-frame
+  // order are as if they had been built with the scene.
+  void defer(GameObject& object, std::shared_ptr<DeferredContent> content);
+  bool isDeferred(const GameObject& object) const { return deferred_.count(&object) > 0; }
+  DeferredContent* deferredOf(const GameObject& object) const;
+  // Builds them now, staged under `object` and left for its activation to wake; false when
+  // there was nothing to build, or the content was bad (a warning names the file and field).
+  bool buildDeferred(GameObject& object);
 
   // Destroys at the end of this frame, or once `delay` seconds of game time have passed.
   // Handles to the object, its components and its children read empty at once.
@@ -97,6 +111,7 @@ class World {
 
  private:
   void register_(Entity& e);
+  void unstage(GameObject& object);
   void refreshActive(GameObject& object);
   void markActive(GameObject& object);
   void wake(GameObject& object);
@@ -107,8 +122,10 @@ class World {
   void destroyComponentNow(Component& c);
   void queueStart(Component& c);
   std::vector<Component*>* hookList(void (Component::*hook)());
+  void rebuildHookLists();
   void runDestruction(double gameTime);
   void reclaim();
+  void forgetDeferred(const GameObject& object);
 
   Engine& engine_;
   HandleTable handles_;
@@ -118,6 +135,7 @@ class World {
   // For each frame hook, the components whose type overrides it, in creation order: the
   // per-frame passes walk these instead of every component of every level.
   std::vector<Component*> hooked_[3];
+  bool hooksStale_ = false;  // components were put in the middle of components_ since
   // Handles, not pointers: a component destroyed (or a whole scene unloaded) between its
   // activation and its start simply reads empty here.
   std::vector<Ref<Component>> startQueue_;
@@ -131,6 +149,15 @@ class World {
   std::vector<Component*> doomedComponents_;
   bool dirty_ = false;  // components_ or objects_ hold dead entries
   int passes_ = 0;
+  std::unordered_map<const GameObject*, std::shared_ptr<DeferredContent>> deferred_;
+  // While deferred content is built: where its objects and components go in objects_ and
+  // components_ (the end otherwise).
+  struct InsertAt {
+    size_t object;
+    size_t component;
+  };
+  std::optional<InsertAt> insertAt_;
+  int dispatching_ = 0;  // dispatch() loops running
 };
 
 template <class T>
