@@ -180,11 +180,17 @@ FrameStats GlRenderer::drawFrame(const Frame& frame) {
   }
   state_->overlay.draw(frame.overlay, cover.value_or(0), size, textures, stats);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  context_.swapBuffers();
+  // The copy to the window costs the software rasteriser as much as a full-screen quad: only
+  // where someone can see it.
+  if (context_.shown()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context_.swapBuffers();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   state_->presented = true;
   return stats;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace platform::render {
 namespace {
@@ -36,7 +37,9 @@ void main() {
 
 // Lambert shading per pixel: hemisphere ambient, the sun, then each local light with a
 // smooth fall-off to zero at its range; spot lights fade over the outer part of the cone.
-const char* const fragmentShader = R"(#version 330 core
+// Compiled twice: without local lights the loop is left out, since the software rasteriser
+// runs a loop's body once for every pixel even when it has nothing to do.
+const char* const fragmentShader = R"(
 const int MAX_LIGHTS = 16;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -45,10 +48,12 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#if LOCAL_LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPositionRange[MAX_LIGHTS];
 uniform vec4 uLightColorCosOuter[MAX_LIGHTS];
 uniform vec4 uLightDirectionCosInner[MAX_LIGHTS];
+#endif
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vVertexColor;
@@ -61,17 +66,20 @@ void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+#if LOCAL_LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
       vec3 toLight = uLightPositionRange[i].xyz - vWorldPosition;
       float distance = length(toLight);
       vec3 l = toLight / max(distance, 1e-4);
-      float fade = clamp(1.0 - pow(distance / uLightPositionRange[i].w, 2.0), 0.0, 1.0);
+      float reach = distance / uLightPositionRange[i].w;
+      float fade = clamp(1.0 - reach * reach, 0.0, 1.0);
       fade *= fade;
       float cosOuter = uLightColorCosOuter[i].w;
       if (cosOuter > -1.5)
         fade *= smoothstep(cosOuter, uLightDirectionCosInner[i].w, dot(-l, uLightDirectionCosInner[i].xyz));
       light += uLightColorCosOuter[i].rgb * max(dot(n, l), 0.0) * fade;
     }
+#endif
     rgb *= light;
   }
   if (uFogRange.y > uFogRange.x) {
@@ -81,6 +89,10 @@ void main() {
   fragColor = vec4(rgb, vColor.a * vVertexColor.a);
 }
 )";
+
+std::string fragmentSource(bool localLights) {
+  return std::string("#version 330 core\n#define LOCAL_LIGHTS ") + (localLights ? "1" : "0") + fragmentShader;
+}
 
 // Planes (normal towards the inside, w the offset) of the view volume of `viewProjection`.
 void frustumPlanes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
@@ -148,22 +160,22 @@ void GlMesh::release() {
   vao = vertexBuffer = indexBuffer = 0;
 }
 
-GlScenePass::GlScenePass()
-    : program_("lit", vertexShader, fragmentShader),
-      viewProjection_(program_.uniform("uViewProjection")),
-      sunDirection_(program_.uniform("uSunDirection")),
-      sunColor_(program_.uniform("uSunColor")),
-      ambientSky_(program_.uniform("uAmbientSky")),
-      ambientGround_(program_.uniform("uAmbientGround")),
-      cameraPosition_(program_.uniform("uCameraPosition")),
-      fogColor_(program_.uniform("uFogColor")),
-      fogRange_(program_.uniform("uFogRange")),
-      lightCount_(program_.uniform("uLightCount")),
-      lightPositionRange_(program_.uniform("uLightPositionRange")),
-      lightColorCosOuter_(program_.uniform("uLightColorCosOuter")),
-      lightDirectionCosInner_(program_.uniform("uLightDirectionCosInner")) {
-  glGenBuffers(1, &instanceBuffer_);
-}
+GlScenePass::LitProgram::LitProgram(bool localLights)
+    : program(localLights ? "lit" : "lit without local lights", vertexShader, fragmentSource(localLights).c_str()),
+      viewProjection(program.uniform("uViewProjection")),
+      sunDirection(program.uniform("uSunDirection")),
+      sunColor(program.uniform("uSunColor")),
+      ambientSky(program.uniform("uAmbientSky")),
+      ambientGround(program.uniform("uAmbientGround")),
+      cameraPosition(program.uniform("uCameraPosition")),
+      fogColor(program.uniform("uFogColor")),
+      fogRange(program.uniform("uFogRange")),
+      lightCount(program.uniform("uLightCount")),
+      lightPositionRange(program.uniform("uLightPositionRange")),
+      lightColorCosOuter(program.uniform("uLightColorCosOuter")),
+      lightDirectionCosInner(program.uniform("uLightDirectionCosInner")) {}
+
+GlScenePass::GlScenePass() : sunlit_(false), lit_(true) { glGenBuffers(1, &instanceBuffer_); }
 
 GlScenePass::~GlScenePass() { glDeleteBuffers(1, &instanceBuffer_); }
 
@@ -232,22 +244,24 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
   // 3. Frame-wide state.
-  program_.use();
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  chooseLights(frame, planes);
+  stats.lights = static_cast<std::uint32_t>(lights_.size());
+  const LitProgram& lit = lights_.empty() ? sunlit_ : lit_;
+  lit.program.use();
+  glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   const DirectionalLight& sun = frame.sun;
   const glm::vec3 sunColor = sun.enabled ? sun.color * sun.intensity : glm::vec3(0);
   const glm::vec3 sunDirection =
       glm::length(sun.direction) > 0 ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
-  glUniform3fv(sunDirection_, 1, glm::value_ptr(sunDirection));
-  glUniform3fv(sunColor_, 1, glm::value_ptr(sunColor));
+  glUniform3fv(lit.sunDirection, 1, glm::value_ptr(sunDirection));
+  glUniform3fv(lit.sunColor, 1, glm::value_ptr(sunColor));
   const Environment& env = frame.environment;
-  glUniform3fv(ambientSky_, 1, glm::value_ptr(env.ambientSky));
-  glUniform3fv(ambientGround_, 1, glm::value_ptr(env.ambientGround));
-  glUniform3fv(cameraPosition_, 1, glm::value_ptr(camera.position));
-  glUniform3fv(fogColor_, 1, glm::value_ptr(env.fogColor));
-  glUniform2f(fogRange_, env.fogStart, env.fog ? env.fogEnd : env.fogStart);
-  setLights(frame, planes);
-  stats.lights = static_cast<std::uint32_t>(lights_.size());
+  glUniform3fv(lit.ambientSky, 1, glm::value_ptr(env.ambientSky));
+  glUniform3fv(lit.ambientGround, 1, glm::value_ptr(env.ambientGround));
+  glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(camera.position));
+  glUniform3fv(lit.fogColor, 1, glm::value_ptr(env.fogColor));
+  glUniform2f(lit.fogRange, env.fogStart, env.fog ? env.fogEnd : env.fogStart);
+  if (!lights_.empty()) setLights(lit);
 
   // 4. Opaque, then transparent over them without hiding each other.
   glEnable(GL_DEPTH_TEST);
@@ -268,7 +282,7 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   glBindVertexArray(0);
 }
 
-void GlScenePass::setLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
+void GlScenePass::chooseLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
   // Lights that can reach the view, the nearest first, as many as the shader takes.
   lights_.clear();
   for (const Light& light : frame.lights)
@@ -281,6 +295,9 @@ void GlScenePass::setLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
                       [&](const Light* a, const Light* b) { return reach(a) < reach(b); });
     lights_.resize(maxLights);
   }
+}
+
+void GlScenePass::setLights(const LitProgram& lit) {
   glm::vec4 positionRange[maxLights], colorCosOuter[maxLights], directionCosInner[maxLights];
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     const Light& l = *lights_[i];
@@ -293,11 +310,10 @@ void GlScenePass::setLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
     directionCosInner[i] = glm::vec4(dir, std::cos(halfAngle * 0.8f));
   }
   const auto count = static_cast<GLsizei>(lights_.size());
-  glUniform1i(lightCount_, count);
-  if (count == 0) return;
-  glUniform4fv(lightPositionRange_, count, glm::value_ptr(positionRange[0]));
-  glUniform4fv(lightColorCosOuter_, count, glm::value_ptr(colorCosOuter[0]));
-  glUniform4fv(lightDirectionCosInner_, count, glm::value_ptr(directionCosInner[0]));
+  glUniform1i(lit.lightCount, count);
+  glUniform4fv(lit.lightPositionRange, count, glm::value_ptr(positionRange[0]));
+  glUniform4fv(lit.lightColorCosOuter, count, glm::value_ptr(colorCosOuter[0]));
+  glUniform4fv(lit.lightDirectionCosInner, count, glm::value_ptr(directionCosInner[0]));
 }
 
 void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats) {

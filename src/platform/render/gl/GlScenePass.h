@@ -26,7 +26,7 @@ struct GlMesh {
 };
 
 // The 3D view: culls, sorts (opaque by mesh, transparent back to front) and draws the
-// frame's items with one lit shader program. Each item's matrix and colour travel as
+// frame's items with one lit shader program (in two builds: with and without local lights). Each item's matrix and colour travel as
 // instance attributes, so every run of items sharing a mesh is one instanced draw call;
 // per-draw uniform changes would make the software rasteriser several times slower.
 class GlScenePass {
@@ -53,14 +53,22 @@ class GlScenePass {
     glm::vec4 color;
     float unlit;
   };
-  void setLights(const Frame& frame, const glm::vec4 (&planes)[6]);
+  // The lit program and where its uniforms are; the one without local lights has none of
+  // theirs (-1).
+  struct LitProgram {
+    explicit LitProgram(bool localLights);
+    GlProgram program;
+    GLint viewProjection;
+    GLint sunDirection, sunColor, ambientSky, ambientGround, cameraPosition, fogColor, fogRange;
+    GLint lightCount, lightPositionRange, lightColorCosOuter, lightDirectionCosInner;
+  };
+  // Picks the local lights that reach the view into lights_; setLights() hands them to `lit`.
+  void chooseLights(const Frame& frame, const glm::vec4 (&planes)[6]);
+  void setLights(const LitProgram& lit);
   // Draws items[i] from instance first + i, one call per run of equal mesh and mirroring.
   void drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats);
 
-  GlProgram program_;
-  GLint viewProjection_;
-  GLint sunDirection_, sunColor_, ambientSky_, ambientGround_, cameraPosition_, fogColor_, fogRange_;
-  GLint lightCount_, lightPositionRange_, lightColorCosOuter_, lightDirectionCosInner_;
+  LitProgram sunlit_, lit_;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;  // bytes
   std::vector<Visible> opaque_, transparent_;
