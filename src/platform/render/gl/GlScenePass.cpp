@@ -218,15 +218,28 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
       ++stats.culled;
       continue;
     }
-    const Visible visible{&item, &mesh, glm::dot(center - camera.position, forward),
+    const float depth = glm::dot(center - camera.position, forward);
+    const Visible visible{&item, &mesh, depth, depth + mesh.radius * scale,
                           glm::determinant(glm::mat3(item.world)) < 0};
     (item.material.transparent() ? transparent_ : opaque_).push_back(visible);
   }
-  // 2. Opaque grouped by mesh into as few calls as possible; transparent from the back
-  // forwards, batched only where neighbours happen to share a mesh.
+  // 2. Opaque grouped by mesh into as few calls as possible, the groups front to back so that
+  // what is near hides what is behind it before that is shaded: each group goes where the far
+  // side of its nearest copy is (the terrain, reaching behind everything, comes last).
+  // Transparent from the back forwards, batched only where neighbours happen to share a mesh.
   std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
   });
+  for (std::size_t begin = 0; begin < opaque_.size();) {
+    std::size_t end = begin;
+    float nearest = opaque_[begin].farSide;
+    for (; end < opaque_.size() && opaque_[end].mesh == opaque_[begin].mesh; ++end)
+      nearest = std::min(nearest, opaque_[end].farSide);
+    for (std::size_t i = begin; i < end; ++i) opaque_[i].farSide = nearest;
+    begin = end;
+  }
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const Visible& a, const Visible& b) { return a.farSide < b.farSide; });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
   instances_.clear();

@@ -25,7 +25,7 @@ struct GlMesh {
   void release();
 };
 
-// The 3D view: culls, sorts (opaque by mesh, transparent back to front) and draws the
+// The 3D view: culls, sorts (opaque by mesh and front to back, transparent back to front) and draws the
 // frame's items with one lit shader program (in two builds: with and without local lights). Each item's matrix and colour travel as
 // instance attributes, so every run of items sharing a mesh is one instanced draw call;
 // per-draw uniform changes would make the software rasteriser several times slower.
@@ -46,6 +46,8 @@ class GlScenePass {
     const DrawItem* item;
     const GlMesh* mesh;
     float depth;    // along the camera's forward
+    float farSide;  // depth of the far side of its bounding sphere; for opaque items, once
+                    // sorted, that of the nearest copy of its mesh
     bool mirrored;  // the matrix turns the winding over
   };
   struct Instance {
