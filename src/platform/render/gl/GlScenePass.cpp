@@ -11,7 +11,14 @@
 namespace platform::render {
 namespace {
 
-const char* const vertexShader = R"(#version 330 core
+// Lambert shading: hemisphere ambient and the sun, worked out at the vertices and blended
+// across each triangle (on a software rasteriser every instruction per pixel counts, and the
+// meshes are flat-faced or finely rounded enough for the two to look alike); then, per pixel,
+// each local light with a smooth fall-off to zero at its range (spot lights fade over the
+// outer part of the cone) and the fog. Built twice: without local lights their loop is left
+// out, since the software rasteriser runs a loop's body once for every pixel even when it
+// has nothing to do. Faces turned away are culled, so every pixel drawn is of a front face.
+const char* const vertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;  // per instance, locations 2-5
@@ -19,54 +26,60 @@ layout(location = 6) in vec4 aColor;  // per instance
 layout(location = 7) in float aUnlit; // per instance
 layout(location = 8) in vec4 aVertexColor;
 uniform mat4 uViewProjection;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec4 vVertexColor;
-flat out vec4 vColor;
-flat out float vUnlit;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vVertexColor = aVertexColor;
-  vColor = aColor;
-  vUnlit = aUnlit;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Lambert shading per pixel: hemisphere ambient, the sun, then each local light with a
-// smooth fall-off to zero at its range; spot lights fade over the outer part of the cone.
-// Compiled twice: without local lights the loop is left out, since the software rasteriser
-// runs a loop's body once for every pixel even when it has nothing to do.
-const char* const fragmentShader = R"(
-const int MAX_LIGHTS = 16;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+out vec3 vWorldPosition;
+out vec4 vShade;  // colour times sun and ambient light; alpha
+#if LOCAL_LIGHTS
+out vec3 vNormal;
+out vec3 vBase;   // colour before light
+flat out float vUnlit;
+#endif
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vec3 normal = transpose(inverse(mat3(aModel))) * aNormal;
+  vec4 base = aColor * aVertexColor;
+  vec3 light = vec3(1.0);
+  if (aUnlit < 0.5) {
+    vec3 n = normalize(normal);
+    light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, -uSunDirection), 0.0);
+  }
+  vShade = vec4(base.rgb * light, base.a);
+#if LOCAL_LIGHTS
+  vNormal = normal;
+  vBase = base.rgb;
+  vUnlit = aUnlit;
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const fragmentShader = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+in vec3 vWorldPosition;
+in vec4 vShade;
 #if LOCAL_LIGHTS
+const int MAX_LIGHTS = 16;
 uniform int uLightCount;
 uniform vec4 uLightPositionRange[MAX_LIGHTS];
 uniform vec4 uLightColorCosOuter[MAX_LIGHTS];
 uniform vec4 uLightDirectionCosInner[MAX_LIGHTS];
-#endif
-in vec3 vWorldPosition;
 in vec3 vNormal;
-in vec4 vVertexColor;
-flat in vec4 vColor;
+in vec3 vBase;
 flat in float vUnlit;
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 rgb = vColor.rgb * vVertexColor.rgb;
-  if (vUnlit < 0.5) {
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+  vec3 rgb = vShade.rgb;
 #if LOCAL_LIGHTS
+  if (vUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    vec3 light = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
       vec3 toLight = uLightPositionRange[i].xyz - vWorldPosition;
       float distance = length(toLight);
@@ -79,19 +92,20 @@ void main() {
         fade *= smoothstep(cosOuter, uLightDirectionCosInner[i].w, dot(-l, uLightDirectionCosInner[i].xyz));
       light += uLightColorCosOuter[i].rgb * max(dot(n, l), 0.0) * fade;
     }
-#endif
-    rgb *= light;
+    rgb += vBase * light;
   }
+#endif
   if (uFogRange.y > uFogRange.x) {
     float f = clamp((distance(vWorldPosition, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     rgb = mix(rgb, uFogColor, f);
   }
-  fragColor = vec4(rgb, vColor.a * vVertexColor.a);
+  fragColor = vec4(rgb, vShade.a);
 }
 )";
 
-std::string fragmentSource(bool localLights) {
-  return std::string("#version 330 core\n#define LOCAL_LIGHTS ") + (localLights ? "1" : "0") + fragmentShader;
+// The source of one of the two builds.
+std::string withLights(const char* source, bool localLights) {
+  return std::string("#version 330 core\n#define LOCAL_LIGHTS ") + (localLights ? "1" : "0") + source;
 }
 
 // Planes (normal towards the inside, w the offset) of the view volume of `viewProjection`.
@@ -161,7 +175,8 @@ void GlMesh::release() {
 }
 
 GlScenePass::LitProgram::LitProgram(bool localLights)
-    : program(localLights ? "lit" : "lit without local lights", vertexShader, fragmentSource(localLights).c_str()),
+    : program(localLights ? "lit" : "lit without local lights", withLights(vertexShader, localLights).c_str(),
+              withLights(fragmentShader, localLights).c_str()),
       viewProjection(program.uniform("uViewProjection")),
       sunDirection(program.uniform("uSunDirection")),
       sunColor(program.uniform("uSunColor")),
