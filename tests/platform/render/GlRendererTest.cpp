@@ -60,6 +60,13 @@ class GlRendererTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i)
       EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " channel " << i << " is " << actual[i];
   }
+  void fog(glm::vec3 color, float start, float end) {
+    Environment& environment = renderer->frame().environment;
+    environment.fog = true;
+    environment.fogColor = color;
+    environment.fogStart = start;
+    environment.fogEnd = end;
+  }
   void add(MeshId mesh, const glm::mat4& world, glm::vec4 color, bool unlit = false) {
     DrawItem item{mesh, world, {}};
     item.material.color = color;
@@ -206,11 +213,7 @@ TEST_F(GlRendererTest, PointLightsReachAsFarAsTheirRange) {
 }
 
 TEST_F(GlRendererTest, FogHidesDistantThings) {
-  Frame& frame = renderer->frame();
-  frame.environment.fog = true;
-  frame.environment.fogColor = {0.7f, 0.7f, 0.7f};
-  frame.environment.fogStart = 1;
-  frame.environment.fogEnd = 3;
+  fog({0.7f, 0.7f, 0.7f}, 1, 3);
   add(renderer->createMesh(makeBox()), glm::translate(glm::mat4(1), glm::vec3(0, 0, 6)), {1, 0, 0, 1});
   expectNear(at(draw(), size.x / 2, size.y / 2), bytes({0.7f, 0.7f, 0.7f, 1}), 1, "fogged");
 }
@@ -220,10 +223,7 @@ TEST_F(GlRendererTest, FogFollowsTheDistanceOfEveryPixelOnSmallAndLargeTriangles
   // enough for the fog to be taken from the corners): both must fog alike, clear under the
   // camera and thick towards the horizon.
   Frame& frame = renderer->frame();
-  frame.environment.fog = true;
-  frame.environment.fogColor = {0.8f, 0.8f, 0.8f};
-  frame.environment.fogStart = 50;
-  frame.environment.fogEnd = 330;
+  fog({0.8f, 0.8f, 0.8f}, 50, 330);
   frame.camera.position = {0, 2, 0};
   frame.camera.rotation = glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0));  // a little down
   const glm::vec4 sand{0.6f, 0.4f, 0.2f, 1};
