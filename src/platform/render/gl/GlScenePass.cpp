@@ -94,7 +94,11 @@ void GlMesh::release() {
   vao = vertexBuffer = indexBuffer = 0;
 }
 
-GlScenePass::GlScenePass() { glGenBuffers(1, &instanceBuffer_); }
+// The build most frames use is made at once, so that a driver that cannot compile the lit
+// program says so when the renderer is made.
+GlScenePass::GlScenePass() : programs_{std::make_unique<GlLitProgram>(false, false)} {
+  glGenBuffers(1, &instanceBuffer_);
+}
 
 GlScenePass::~GlScenePass() { glDeleteBuffers(1, &instanceBuffer_); }
 
