@@ -3,7 +3,9 @@
 //
 //   bench_scenario gameplay SOLDIERS     20 or 200 soldiers, all alerted, 60 s at 60 fps
 //   bench_scenario load NAV_CACHE_DIR    gameplay scene load to its first frame (sounds cached)
-//   bench_scenario draw menu|level       one rasteriser frame at 1280x720 (set LP_NUM_THREADS)
+//   bench_scenario draw menu|level [FRAMES [PNG]]
+//                                        one rasteriser frame at 1280x720 (set LP_NUM_THREADS);
+//                                        more frames for a profile, a screenshot to compare
 //   bench_scenario cadence               every automatic weapon held for 3 s at six frame rates
 #include <time.h>
 
@@ -129,7 +131,7 @@ int load(const std::string& navCache) {
   return 0;
 }
 
-int draw(const std::string& what) {
+int draw(const std::string& what, int frames, const std::string& picture) {
   GameRig rig(60);
   if (what == "menu") {
     rig.engine->scenes().loadNow(1);
@@ -148,7 +150,7 @@ int draw(const std::string& what) {
   }
   auto* gl = dynamic_cast<render::GlRenderer*>(&offscreen.renderer());
   std::vector<double> cpu, wall;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < frames + 5; ++i) {
     rig.engine->frame();
     const double c0 = cpuSeconds(), w0 = seconds();
     offscreen.renderSystem().drawNow();
@@ -158,7 +160,25 @@ int draw(const std::string& what) {
       wall.push_back(seconds() - w0);
     }
   }
-  std::cout << json{{"cpu_ms", ms(median(cpu))}, {"wall_ms", ms(median(wall))}}.dump() << "\n";
+  const render::FrameStats& stats = offscreen.renderer().lastFrameStats();
+  std::cout << json{{"cpu_ms", ms(median(cpu))},
+                    {"wall_ms", ms(median(wall))},
+                    {"items", stats.drawItems},
+                    {"drawn", stats.drawn},
+                    {"culled", stats.culled},
+                    {"draw_calls", stats.drawCalls},
+                    {"triangles", stats.triangles},
+                    {"lights", stats.lights},
+                    {"overlay_batches", stats.overlayBatches},
+                    {"overlay_vertices", stats.overlayVertices}}
+                   .dump()
+            << "\n";
+  if (!picture.empty()) {
+    if (const std::string problem = offscreen.screenshot(picture); !problem.empty()) {
+      std::cerr << "bench_scenario: " << problem << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -207,12 +227,13 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 2 && args[0] == "gameplay") return gameplay(std::stoi(args[1]));
     if (args.size() == 2 && args[0] == "load") return load(args[1]);
-    if (args.size() == 2 && args[0] == "draw") return draw(args[1]);
+    if (args.size() >= 2 && args.size() <= 4 && args[0] == "draw")
+      return draw(args[1], args.size() > 2 ? std::stoi(args[2]) : 35, args.size() > 3 ? args[3] : "");
     if (args.size() == 1 && args[0] == "cadence") return cadence();
   } catch (const std::exception& e) {
     std::cerr << "bench_scenario: " << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: bench_scenario gameplay SOLDIERS | load NAV_CACHE_DIR | draw menu|level | cadence\n";
+  std::cerr << "usage: bench_scenario gameplay SOLDIERS | load NAV_CACHE_DIR | draw menu|level [FRAMES [PNG]] | cadence\n";
   return 2;
 }

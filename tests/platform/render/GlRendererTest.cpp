@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -58,6 +59,13 @@ class GlRendererTest : public ::testing::Test {
   static void expectNear(glm::ivec4 actual, glm::ivec4 expected, int tolerance, const char* what) {
     for (int i = 0; i < 3; ++i)
       EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " channel " << i << " is " << actual[i];
+  }
+  void fog(glm::vec3 color, float start, float end) {
+    Environment& environment = renderer->frame().environment;
+    environment.fog = true;
+    environment.fogColor = color;
+    environment.fogStart = start;
+    environment.fogEnd = end;
   }
   void add(MeshId mesh, const glm::mat4& world, glm::vec4 color, bool unlit = false) {
     DrawItem item{mesh, world, {}};
@@ -183,29 +191,74 @@ TEST_F(GlRendererTest, PointLightsReachAsFarAsTheirRange) {
   frame.environment.ambientSky = frame.environment.ambientGround = glm::vec3(0);
   frame.camera.position = {0, 6, 0};
   frame.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));  // looking straight down
-  add(renderer->createMesh(makePlane(20, 20, 10, 10)), glm::mat4(1), {1, 1, 1, 1});
   Light lamp;
   lamp.position = {-2, 1, 0};
   lamp.range = 2.5f;
   lamp.intensity = 2;
-  frame.lights.push_back(lamp);
-  const Image image = draw();
+  const MeshId floor = renderer->createMesh(makePlane(20, 20, 10, 10));
   const glm::vec3 screenLamp = frame.camera.worldToScreenPoint({-2, 0, 0}, size);
   const glm::vec3 screenFar = frame.camera.worldToScreenPoint({2, 0, 0}, size);
-  EXPECT_GT(at(image, static_cast<int>(screenLamp.x), static_cast<int>(screenLamp.y)).x, 200);
-  expectNear(at(image, static_cast<int>(screenFar.x), static_cast<int>(screenFar.y)), {0, 0, 0, 255}, 1,
-             "out of range");
-  EXPECT_EQ(renderer->lastFrameStats().lights, 1u);
+  // Frames with and without the lamp take turns (each is drawn by a program of its own).
+  for (const bool on : {true, false, true}) {
+    add(floor, glm::mat4(1), {1, 1, 1, 1});
+    if (on) frame.lights.push_back(lamp);
+    const Image image = draw();
+    const int underLamp = at(image, static_cast<int>(screenLamp.x), static_cast<int>(screenLamp.y)).x;
+    if (on) EXPECT_GT(underLamp, 200);
+    else EXPECT_LE(underLamp, 1) << "no lamp, no light";
+    expectNear(at(image, static_cast<int>(screenFar.x), static_cast<int>(screenFar.y)), {0, 0, 0, 255}, 1,
+               "out of range");
+    EXPECT_EQ(renderer->lastFrameStats().lights, on ? 1u : 0u);
+  }
 }
 
 TEST_F(GlRendererTest, FogHidesDistantThings) {
-  Frame& frame = renderer->frame();
-  frame.environment.fog = true;
-  frame.environment.fogColor = {0.7f, 0.7f, 0.7f};
-  frame.environment.fogStart = 1;
-  frame.environment.fogEnd = 3;
+  fog({0.7f, 0.7f, 0.7f}, 1, 3);
   add(renderer->createMesh(makeBox()), glm::translate(glm::mat4(1), glm::vec3(0, 0, 6)), {1, 0, 0, 1});
   expectNear(at(draw(), size.x / 2, size.y / 2), bytes({0.7f, 0.7f, 0.7f, 1}), 1, "fogged");
+}
+
+TEST_F(GlRendererTest, FogFollowsTheDistanceOfEveryPixelOnSmallAndLargeTriangles) {
+  // A ground of two triangles a kilometre across, and the same ground in cells of 10 m (fine
+  // enough for the fog to be taken from the corners): both must fog alike, clear under the
+  // camera and thick towards the horizon.
+  Frame& frame = renderer->frame();
+  fog({0.8f, 0.8f, 0.8f}, 50, 330);
+  frame.camera.position = {0, 2, 0};
+  frame.camera.rotation = glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0));  // a little down
+  const glm::vec4 sand{0.6f, 0.4f, 0.2f, 1};
+  Image pictures[2];
+  const MeshId grounds[2] = {renderer->createMesh(makePlane(1000, 1000)),
+                             renderer->createMesh(makePlane(1000, 1000, 100, 100))};
+  for (int i = 0; i < 2; ++i) {
+    add(grounds[i], glm::mat4(1), sand, true);
+    pictures[i] = draw();
+  }
+  expectNear(at(pictures[0], size.x / 2, size.y - 1), bytes(sand), 1, "near the camera, no fog");
+  const glm::vec3 far = frame.camera.worldToScreenPoint({0, 0, 200}, size);
+  const glm::ivec4 fogged = at(pictures[0], size.x / 2, static_cast<int>(far.y));
+  EXPECT_GT(fogged.z, bytes(sand).z + 40) << "fogged at 200 m";
+  for (int y = static_cast<int>(far.y); y < size.y; y += 4)
+    for (int x : {0, size.x / 2, size.x - 1})
+      expectNear(at(pictures[0], x, y), at(pictures[1], x, y), 3, "two triangles against many");
+}
+
+TEST_F(GlRendererTest, StretchedPicturesKeepTheirBlendedTexelsWhereTheStepWouldShow) {
+  // Black next to white, stretched: the middle is a blend. A gradient of one step of 255 a
+  // texel may be drawn with its nearest texels: never more than a step from the blend.
+  Image sharp(2, 1, {0, 0, 0, 255});
+  sharp.setPixel(1, 0, {255, 255, 255, 255});
+  Image smooth(64, 1);
+  for (int x = 0; x < 64; ++x) smooth.setPixel(x, 0, {static_cast<std::uint8_t>(100 + x), 0, 0, 255});
+  Overlay& overlay = renderer->frame().overlay;
+  overlay.image({0, 0, 160, 20}, renderer->createTexture(sharp));
+  overlay.image({0, 40, 128, 20}, renderer->createTexture(smooth));
+  const Image image = draw();
+  EXPECT_NEAR(at(image, 80, 10).x, 128, 8) << "the middle of black and white";
+  for (int x = 0; x < 128; ++x) {
+    const float texel = std::clamp((static_cast<float>(x) + 0.5f) / 2 - 0.5f, 0.0f, 63.0f);
+    EXPECT_NEAR(at(image, x, 50).x, 100 + texel, 1.01) << "gradient at " << x;
+  }
 }
 
 TEST_F(GlRendererTest, ViewportLimitsTheThreeDView) {

@@ -11,6 +11,9 @@ class GlContext {
   virtual ~GlContext() = default;
   virtual void makeCurrent() = 0;
   virtual void swapBuffers() = 0;
+  // False where nobody can see the surface (an offscreen window): the renderer then keeps
+  // each frame in its own framebuffer, for readPixels(), and never copies it out.
+  virtual bool shown() const { return true; }
   // Pixels of the surface frames are shown on (not window points on high-density screens).
   virtual glm::ivec2 drawableSize() const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/render/Font.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace platform::render {
@@ -63,11 +64,17 @@ GlOverlayPass::GlOverlayPass()
   glBindTexture(GL_TEXTURE_2D, white_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   setSampling(GL_NEAREST);
+  glGenSamplers(1, &nearest_);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GlOverlayPass::~GlOverlayPass() {
   for (auto& [font, entry] : fonts_) glDeleteTextures(1, &entry.texture);
   glDeleteTextures(1, &white_);
+  glDeleteSamplers(1, &nearest_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vao_);
 }
@@ -139,16 +146,33 @@ void GlOverlayPass::draw(const Overlay& overlay, std::size_t first, glm::ivec2 s
   glUniform2f(screenSize_, static_cast<float>(screen.x), static_cast<float>(screen.y));
   glUniform1i(texture_, 0);
   glActiveTexture(GL_TEXTURE0);
+  bool blending = true;
   for (const OverlayBatch& batch : geometry_.batches) {
-    GLuint texture = white_;
+    OverlayTexture texture{white_, true, 0};
     if (batch.source == OverlayBatch::Source::Texture) texture = textures(batch.texture);
-    if (batch.source == OverlayBatch::Source::FontAtlas) texture = fontTexture(*batch.font);
-    if (texture == 0) continue;  // an image whose texture is gone draws nothing
-    glBindTexture(GL_TEXTURE_2D, texture);
+    if (batch.source == OverlayBatch::Source::FontAtlas) texture = {fontTexture(*batch.font), false, 1};
+    if (texture.id == 0) continue;  // an image whose texture is gone draws nothing
+    // The batch's strongest tint (its alpha too where the texture's alpha varies) and
+    // weakest alpha.
+    std::uint8_t tint = 0, alpha = 255;
+    for (std::uint32_t i = batch.firstVertex; i < batch.firstVertex + batch.vertexCount; ++i) {
+      const glm::u8vec4 c = geometry_.vertices[i].color;
+      tint = std::max({tint, c.x, c.y, c.z, texture.opaque ? std::uint8_t{0} : c.w});
+      alpha = std::min(alpha, c.w);
+    }
+    const bool opaque = texture.opaque && alpha == 255;
+    if (opaque == blending) {
+      blending = !opaque;
+      if (blending) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+    }
+    glBindSampler(0, texture.step * static_cast<float>(tint) <= 1.0f ? nearest_ : 0);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
                  static_cast<GLsizei>(batch.vertexCount));
     ++stats.overlayBatches;
   }
+  glBindSampler(0, 0);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }

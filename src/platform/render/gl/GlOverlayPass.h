@@ -15,13 +15,24 @@ namespace platform::render {
 
 class Font;
 
+// An image's texture as the overlay sees it.
+struct OverlayTexture {
+  GLuint id = 0;        // 0 for an unknown texture
+  bool opaque = false;  // no texel lets anything under it show
+  float step = 1;       // the largest change of any channel between neighbouring texels
+};
+
 // The UI layer: tessellates the overlay (OverlayGeometry), uploads font atlases that
 // changed, and draws every batch with one textured, alpha-blended shader program. Flat
 // rectangles use a white texel; glyph atlases hold coverage only and are read as white
-// with coverage as alpha.
+// with coverage as alpha. On a software rasteriser each pixel of blending and filtering
+// costs, and a full-screen picture is a million pixels, so a batch drawn the same without
+// them goes without: no blending where texture and colours are opaque (the same pixels), and
+// nearest texels instead of blended ones where neighbouring texels, tinted, differ by less
+// than a step of 255 (the blend of four neighbours is never further from the nearest one).
 class GlOverlayPass {
  public:
-  using TextureLookup = std::function<GLuint(TextureId)>;  // 0 for an unknown texture
+  using TextureLookup = std::function<OverlayTexture(TextureId)>;
 
   GlOverlayPass();
   ~GlOverlayPass();
@@ -45,6 +56,7 @@ class GlOverlayPass {
   GlProgram program_;
   GLint screenSize_, texture_;
   GLuint vao_ = 0, vertexBuffer_ = 0, white_ = 0;
+  GLuint nearest_ = 0;  // a sampler of nearest texels
   std::size_t bufferCapacity_ = 0;
   OverlayGeometry geometry_;
   std::unordered_map<const Font*, FontTexture> fonts_;

@@ -5,7 +5,9 @@
 #include "platform/render/gl/GlScenePass.h"
 
 #include <epoxy/gl.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::render {
@@ -50,12 +52,25 @@ struct GlTexture {
   GLuint id = 0;
   glm::ivec2 size{0};
   bool opaque = false;  // no pixel lets anything under it show
+  float step = 1;       // the largest change of any channel between neighbouring pixels
 };
 
 void upload(GlTexture& texture, const Image& image) {
   const auto bytes = image.bytes();
   texture.opaque = true;
   for (std::size_t i = 3; i < bytes.size() && texture.opaque; i += 4) texture.opaque = bytes[i] == 255;
+  int step = 0;
+  const int width = image.width(), height = image.height();
+  const auto at = [&](int x, int y, int channel) {
+    return static_cast<int>(bytes[(static_cast<std::size_t>(y) * width + x) * 4 + channel]);
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        if (x + 1 < width) step = std::max(step, std::abs(at(x + 1, y, c) - at(x, y, c)));
+        if (y + 1 < height) step = std::max(step, std::abs(at(x, y + 1, c) - at(x, y, c)));
+      }
+  texture.step = static_cast<float>(step) / 255;
   glBindTexture(GL_TEXTURE_2D, texture.id);
   const glm::ivec2 size{image.width(), image.height()};
   if (size != texture.size) {
@@ -154,9 +169,10 @@ FrameStats GlRenderer::drawFrame(const Frame& frame) {
   Target& target = state_->target;
   target.resize(size);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  const auto textures = [this](TextureId id) -> GLuint {
+  const auto textures = [this](TextureId id) -> OverlayTexture {
     const auto found = state_->textures.find(id);
-    return found == state_->textures.end() ? 0 : found->second.id;
+    if (found == state_->textures.end()) return {};
+    return {found->second.id, found->second.opaque, found->second.step};
   };
   // On a software rasteriser every pixel costs: under an opaque picture over the whole
   // screen (a menu's backdrop, a loading screen) neither the 3D view nor the UI before it
@@ -180,11 +196,17 @@ FrameStats GlRenderer::drawFrame(const Frame& frame) {
   }
   state_->overlay.draw(frame.overlay, cover.value_or(0), size, textures, stats);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  context_.swapBuffers();
+  // The copy to the window costs the software rasteriser as much as a full-screen quad: only
+  // where someone can see it.
+  if (context_.shown()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context_.swapBuffers();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   state_->presented = true;
   return stats;
 }

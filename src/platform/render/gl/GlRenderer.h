@@ -8,9 +8,9 @@
 namespace platform::render {
 
 // OpenGL 3.3 core renderer, functions loaded through libepoxy. Frames are drawn into an
-// offscreen framebuffer of the context's drawable size and then copied to the screen, so
-// readPixels() and screenshots see the last presented frame whatever the window system does
-// with its buffers. Lit meshes use one shader program, the overlay another. The context must
+// offscreen framebuffer of the context's drawable size and then copied to the screen (where
+// there is one to see: not for an offscreen window), so readPixels() and screenshots see the
+// last presented frame whatever the window system does with its buffers. Lit meshes use one shader program, the overlay another. The context must
 // be current on this thread and outlive the renderer; construction throws RenderError when
 // it is not OpenGL 3.3 core or better.
 class GlRenderer final : public Renderer {

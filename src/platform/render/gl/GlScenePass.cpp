@@ -10,78 +10,6 @@
 namespace platform::render {
 namespace {
 
-const char* const vertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;  // per instance, locations 2-5
-layout(location = 6) in vec4 aColor;  // per instance
-layout(location = 7) in float aUnlit; // per instance
-layout(location = 8) in vec4 aVertexColor;
-uniform mat4 uViewProjection;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec4 vVertexColor;
-flat out vec4 vColor;
-flat out float vUnlit;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vVertexColor = aVertexColor;
-  vColor = aColor;
-  vUnlit = aUnlit;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Lambert shading per pixel: hemisphere ambient, the sun, then each local light with a
-// smooth fall-off to zero at its range; spot lights fade over the outer part of the cone.
-const char* const fragmentShader = R"(#version 330 core
-const int MAX_LIGHTS = 16;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform int uLightCount;
-uniform vec4 uLightPositionRange[MAX_LIGHTS];
-uniform vec4 uLightColorCosOuter[MAX_LIGHTS];
-uniform vec4 uLightDirectionCosInner[MAX_LIGHTS];
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec4 vVertexColor;
-flat in vec4 vColor;
-flat in float vUnlit;
-out vec4 fragColor;
-void main() {
-  vec3 rgb = vColor.rgb * vVertexColor.rgb;
-  if (vUnlit < 0.5) {
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-      vec3 toLight = uLightPositionRange[i].xyz - vWorldPosition;
-      float distance = length(toLight);
-      vec3 l = toLight / max(distance, 1e-4);
-      float fade = clamp(1.0 - pow(distance / uLightPositionRange[i].w, 2.0), 0.0, 1.0);
-      fade *= fade;
-      float cosOuter = uLightColorCosOuter[i].w;
-      if (cosOuter > -1.5)
-        fade *= smoothstep(cosOuter, uLightDirectionCosInner[i].w, dot(-l, uLightDirectionCosInner[i].xyz));
-      light += uLightColorCosOuter[i].rgb * max(dot(n, l), 0.0) * fade;
-    }
-    rgb *= light;
-  }
-  if (uFogRange.y > uFogRange.x) {
-    float f = clamp((distance(vWorldPosition, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    rgb = mix(rgb, uFogColor, f);
-  }
-  fragColor = vec4(rgb, vColor.a * vVertexColor.a);
-}
-)";
-
 // Planes (normal towards the inside, w the offset) of the view volume of `viewProjection`.
 void frustumPlanes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
   const glm::mat4 t = glm::transpose(m);
@@ -98,6 +26,20 @@ bool sphereVisible(const glm::vec4 (&planes)[6], const glm::vec3& center, float 
   for (const glm::vec4& p : planes)
     if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
   return true;
+}
+
+// Fog worked out at a triangle's corners and blended across it is off by no more than this
+// share of the way to the fog colour (3 steps of 255: nothing the eye can tell).
+constexpr float kFogTolerance = 3.0f / 255;
+
+// Whether triangles with sides up to `side` may take their fog from their corners. The
+// corners' distances blended over a triangle overshoot the true distance by at most
+// side^2 / (6 h), h being the nearest the triangle comes to the camera; fog changes only
+// where a corner lies beyond its start, and then h > start - side.
+bool fogPerVertexFits(float side, const Environment& env) {
+  if (!env.fog || !(env.fogEnd > env.fogStart)) return true;
+  if (!(side < env.fogStart)) return false;
+  return side * side / (6 * (env.fogStart - side)) <= kFogTolerance * (env.fogEnd - env.fogStart);
 }
 
 }  // namespace
@@ -133,6 +75,10 @@ GlMesh GlMesh::upload(const MeshData& mesh) {
   glBindVertexArray(0);
 
   gl.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+    for (std::size_t k = 0; k < 3; ++k)
+      gl.longestSide = std::max(gl.longestSide, glm::distance(mesh.positions[mesh.indices[i + k]],
+                                                              mesh.positions[mesh.indices[i + (k + 1) % 3]]));
   const Bounds bounds = mesh.bounds();
   if (!bounds.empty()) {
     gl.center = bounds.center();
@@ -148,20 +94,9 @@ void GlMesh::release() {
   vao = vertexBuffer = indexBuffer = 0;
 }
 
-GlScenePass::GlScenePass()
-    : program_("lit", vertexShader, fragmentShader),
-      viewProjection_(program_.uniform("uViewProjection")),
-      sunDirection_(program_.uniform("uSunDirection")),
-      sunColor_(program_.uniform("uSunColor")),
-      ambientSky_(program_.uniform("uAmbientSky")),
-      ambientGround_(program_.uniform("uAmbientGround")),
-      cameraPosition_(program_.uniform("uCameraPosition")),
-      fogColor_(program_.uniform("uFogColor")),
-      fogRange_(program_.uniform("uFogRange")),
-      lightCount_(program_.uniform("uLightCount")),
-      lightPositionRange_(program_.uniform("uLightPositionRange")),
-      lightColorCosOuter_(program_.uniform("uLightColorCosOuter")),
-      lightDirectionCosInner_(program_.uniform("uLightDirectionCosInner")) {
+// The build most frames use is made at once, so that a driver that cannot compile the lit
+// program says so when the renderer is made.
+GlScenePass::GlScenePass() : programs_{std::make_unique<GlLitProgram>(false, false)} {
   glGenBuffers(1, &instanceBuffer_);
 }
 
@@ -206,15 +141,30 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
       ++stats.culled;
       continue;
     }
-    const Visible visible{&item, &mesh, glm::dot(center - camera.position, forward),
-                          glm::determinant(glm::mat3(item.world)) < 0};
+    const float depth = glm::dot(center - camera.position, forward);
+    const Visible visible{&item, &mesh, depth, depth + mesh.radius * scale,
+                          glm::determinant(glm::mat3(item.world)) < 0,
+                          !fogPerVertexFits(mesh.longestSide * scale, frame.environment)};
     (item.material.transparent() ? transparent_ : opaque_).push_back(visible);
   }
-  // 2. Opaque grouped by mesh into as few calls as possible; transparent from the back
-  // forwards, batched only where neighbours happen to share a mesh.
+  // 2. Opaque grouped by mesh into as few calls as possible, the groups front to back so that
+  // what is near hides what is behind it before that is shaded: each group goes where the far
+  // side of its nearest copy is (the terrain, reaching behind everything, comes last).
+  // Transparent from the back forwards, batched only where neighbours happen to share a mesh.
   std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.mirrored != b.mirrored ? a.mirrored < b.mirrored : a.fogPerPixel < b.fogPerPixel;
   });
+  for (std::size_t begin = 0; begin < opaque_.size();) {
+    std::size_t end = begin;
+    float nearest = opaque_[begin].farSide;
+    for (; end < opaque_.size() && opaque_[end].mesh == opaque_[begin].mesh; ++end)
+      nearest = std::min(nearest, opaque_[end].farSide);
+    for (std::size_t i = begin; i < end; ++i) opaque_[i].farSide = nearest;
+    begin = end;
+  }
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const Visible& a, const Visible& b) { return a.farSide < b.farSide; });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
   instances_.clear();
@@ -231,23 +181,21 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   }
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
-  // 3. Frame-wide state.
-  program_.use();
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  // 3. Frame-wide state, handed to each build of the lit program as it is first used.
+  chooseLights(frame, planes);
+  stats.lights = static_cast<std::uint32_t>(litFrame_.lights.size());
+  litFrame_.viewProjection = viewProjection;
   const DirectionalLight& sun = frame.sun;
-  const glm::vec3 sunColor = sun.enabled ? sun.color * sun.intensity : glm::vec3(0);
-  const glm::vec3 sunDirection =
-      glm::length(sun.direction) > 0 ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
-  glUniform3fv(sunDirection_, 1, glm::value_ptr(sunDirection));
-  glUniform3fv(sunColor_, 1, glm::value_ptr(sunColor));
+  litFrame_.sunColor = sun.enabled ? sun.color * sun.intensity : glm::vec3(0);
+  litFrame_.sunDirection = glm::length(sun.direction) > 0 ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
   const Environment& env = frame.environment;
-  glUniform3fv(ambientSky_, 1, glm::value_ptr(env.ambientSky));
-  glUniform3fv(ambientGround_, 1, glm::value_ptr(env.ambientGround));
-  glUniform3fv(cameraPosition_, 1, glm::value_ptr(camera.position));
-  glUniform3fv(fogColor_, 1, glm::value_ptr(env.fogColor));
-  glUniform2f(fogRange_, env.fogStart, env.fog ? env.fogEnd : env.fogStart);
-  setLights(frame, planes);
-  stats.lights = static_cast<std::uint32_t>(lights_.size());
+  litFrame_.ambientSky = env.ambientSky;
+  litFrame_.ambientGround = env.ambientGround;
+  litFrame_.cameraPosition = camera.position;
+  litFrame_.fogColor = env.fogColor;
+  litFrame_.fogRange = {env.fogStart, env.fog ? env.fogEnd : env.fogStart};
+  for (bool& set : programSet_) set = false;
+  inUse_ = nullptr;
 
   // 4. Opaque, then transparent over them without hiding each other.
   glEnable(GL_DEPTH_TEST);
@@ -268,36 +216,34 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   glBindVertexArray(0);
 }
 
-void GlScenePass::setLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
+void GlScenePass::chooseLights(const Frame& frame, const glm::vec4 (&planes)[6]) {
   // Lights that can reach the view, the nearest first, as many as the shader takes.
-  lights_.clear();
+  std::vector<const Light*>& lights = litFrame_.lights;
+  lights.clear();
   for (const Light& light : frame.lights)
     if (light.range > 0 && light.intensity > 0 && sphereVisible(planes, light.position, light.range))
-      lights_.push_back(&light);
+      lights.push_back(&light);
   const glm::vec3 eye = frame.camera.position;
   const auto reach = [&eye](const Light* l) { return glm::distance(eye, l->position) - l->range; };
-  if (lights_.size() > static_cast<std::size_t>(maxLights)) {
-    std::partial_sort(lights_.begin(), lights_.begin() + maxLights, lights_.end(),
+  if (lights.size() > static_cast<std::size_t>(maxLights)) {
+    std::partial_sort(lights.begin(), lights.begin() + maxLights, lights.end(),
                       [&](const Light* a, const Light* b) { return reach(a) < reach(b); });
-    lights_.resize(maxLights);
+    lights.resize(maxLights);
   }
-  glm::vec4 positionRange[maxLights], colorCosOuter[maxLights], directionCosInner[maxLights];
-  for (std::size_t i = 0; i < lights_.size(); ++i) {
-    const Light& l = *lights_[i];
-    positionRange[i] = glm::vec4(l.position, l.range);
-    const bool spot = l.type == LightType::Spot;
-    const float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f)) * 0.5f;
-    // -2 marks a point light: no cone.
-    colorCosOuter[i] = glm::vec4(l.color * l.intensity, spot ? std::cos(halfAngle) : -2.0f);
-    const glm::vec3 dir = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
-    directionCosInner[i] = glm::vec4(dir, std::cos(halfAngle * 0.8f));
+}
+
+void GlScenePass::useProgram(bool fogPerPixel) {
+  const bool localLights = !litFrame_.lights.empty();
+  const std::size_t which = (localLights ? 2 : 0) + (fogPerPixel ? 1 : 0);
+  std::unique_ptr<GlLitProgram>& program = programs_[which];
+  if (!program) program = std::make_unique<GlLitProgram>(localLights, fogPerPixel);
+  if (inUse_ == program.get()) return;
+  inUse_ = program.get();
+  program->use();
+  if (!programSet_[which]) {
+    program->set(litFrame_);
+    programSet_[which] = true;
   }
-  const auto count = static_cast<GLsizei>(lights_.size());
-  glUniform1i(lightCount_, count);
-  if (count == 0) return;
-  glUniform4fv(lightPositionRange_, count, glm::value_ptr(positionRange[0]));
-  glUniform4fv(lightColorCosOuter_, count, glm::value_ptr(colorCosOuter[0]));
-  glUniform4fv(lightDirectionCosInner_, count, glm::value_ptr(directionCosInner[0]));
 }
 
 void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats) {
@@ -306,8 +252,11 @@ void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first,
   for (std::size_t begin = 0; begin < items.size();) {
     const Visible& head = items[begin];
     std::size_t end = begin + 1;
-    while (end < items.size() && items[end].mesh == head.mesh && items[end].mirrored == head.mirrored) ++end;
+    while (end < items.size() && items[end].mesh == head.mesh && items[end].mirrored == head.mirrored &&
+           items[end].fogPerPixel == head.fogPerPixel)
+      ++end;
 
+    useProgram(head.fogPerPixel);
     if (head.mirrored != mirrored) {
       mirrored = head.mirrored;
       glFrontFace(mirrored ? GL_CCW : GL_CW);

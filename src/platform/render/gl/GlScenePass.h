@@ -3,9 +3,10 @@
 #include "platform/render/Frame.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/ResourceId.h"
-#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlLitProgram.h"
 
 #include <epoxy/gl.h>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -20,18 +21,20 @@ struct GlMesh {
   GLsizei indexCount = 0;
   glm::vec3 center{0};
   float radius = 0;
+  float longestSide = 0;  // of its triangles
 
   static GlMesh upload(const MeshData& mesh);
   void release();
 };
 
-// The 3D view: culls, sorts (opaque by mesh, transparent back to front) and draws the
-// frame's items with one lit shader program. Each item's matrix and colour travel as
-// instance attributes, so every run of items sharing a mesh is one instanced draw call;
-// per-draw uniform changes would make the software rasteriser several times slower.
+// The 3D view: culls, sorts (opaque by mesh and front to back, transparent back to front)
+// and draws the frame's items with the lit program (GlLitProgram, in the builds they need).
+// Each item's matrix and colour travel as instance attributes, so every run of items sharing
+// a mesh is one instanced draw call; per-draw uniform changes would make the software
+// rasteriser several times slower.
 class GlScenePass {
  public:
-  static constexpr int maxLights = 16;
+  static constexpr int maxLights = GlLitProgram::maxLights;
 
   GlScenePass();
   ~GlScenePass();
@@ -46,26 +49,32 @@ class GlScenePass {
     const DrawItem* item;
     const GlMesh* mesh;
     float depth;    // along the camera's forward
+    float farSide;  // depth of the far side of its bounding sphere; for opaque items, once
+                    // sorted, that of the nearest copy of its mesh
     bool mirrored;  // the matrix turns the winding over
+    bool fogPerPixel;  // its triangles are too large for fog from their corners
   };
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
     float unlit;
   };
-  void setLights(const Frame& frame, const glm::vec4 (&planes)[6]);
-  // Draws items[i] from instance first + i, one call per run of equal mesh and mirroring.
+  // Picks the local lights that reach the view into litFrame_.
+  void chooseLights(const Frame& frame, const glm::vec4 (&planes)[6]);
+  // Switches to the build of the lit program for this frame's lights and that fog, made the
+  // first time it is needed and given the frame's uniforms the first time it is used in it.
+  void useProgram(bool fogPerPixel);
+  // Draws items[i] from instance first + i, one call per run of equal mesh, mirroring and fog.
   void drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats);
 
-  GlProgram program_;
-  GLint viewProjection_;
-  GLint sunDirection_, sunColor_, ambientSky_, ambientGround_, cameraPosition_, fogColor_, fogRange_;
-  GLint lightCount_, lightPositionRange_, lightColorCosOuter_, lightDirectionCosInner_;
+  std::unique_ptr<GlLitProgram> programs_[4];  // local lights (2) or not, fog per pixel (1) or not
+  bool programSet_[4] = {};
+  const GlLitProgram* inUse_ = nullptr;
+  LitFrame litFrame_;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;  // bytes
   std::vector<Visible> opaque_, transparent_;
   std::vector<Instance> instances_;
-  std::vector<const Light*> lights_;
 };
 
 }  // namespace platform::render

@@ -42,6 +42,7 @@ class SdlGlWindow final : public GlContext {
   void makeCurrent() override;
   void swapBuffers() override;
   glm::ivec2 drawableSize() const override;
+  bool shown() const override { return !offscreen_; }
 
   glm::ivec2 windowSize() const;  // window points, the unit of SDL's mouse positions
   std::uint32_t windowId() const;
