@@ -1,3 +1,4 @@
+#include "platform/engine/CachedFind.h"
 #include "platform/engine/Counts.h"
 #include "weapons/WeaponPickup.h"
 
@@ -193,11 +194,15 @@ void WeaponPickup::untrack() {
 }
 
 WeaponPickup* WeaponPickup::lookedAt(Engine& engine, const Vec3& from, const Vec3& direction, float reach) {
+  return lookedAt(engine, engine.world().findObjectOfType<fps::PlayerCharacter>(), from, direction, reach);
+}
+
+WeaponPickup* WeaponPickup::lookedAt(Engine& engine, const fps::PlayerCharacter* player, const Vec3& from,
+                                     const Vec3& direction, float reach) {
   auto* phys = physics::PhysicsSystem::of(engine);
   if (!phys || glm::length(direction) < 1e-6f) return nullptr;
   uint32_t mask = physics::kAllLayers;
-  if (auto* character = engine.world().findObjectOfType<fps::PlayerCharacter>())
-    mask &= ~(1u << character->gameObject().layer());
+  if (player) mask &= ~(1u << player->gameObject().layer());
   const auto hit = phys->raycast(from, glm::normalize(direction), reach, mask);
   if (!hit || !hit->collider) return nullptr;
   auto* pickup = hit->collider->gameObject().getComponentInParent<WeaponPickup>();
@@ -206,13 +211,17 @@ WeaponPickup* WeaponPickup::lookedAt(Engine& engine, const Vec3& from, const Vec
 }
 
 std::function<std::optional<std::string>(const Vec3&, const Vec3&, float)> WeaponPickup::probe(Engine& engine) {
-  auto useWasDown = std::make_shared<bool>(false);
-  return [&engine, useWasDown](const Vec3& from, const Vec3& direction, float reach) -> std::optional<std::string> {
-    WeaponPickup* pickup = lookedAt(engine, from, direction, reach);
-    auto* character = engine.world().findObjectOfType<fps::PlayerCharacter>();
+  struct State {
+    bool useWasDown = false;
+    CachedFind<fps::PlayerCharacter> player;  // asked every frame
+  };
+  auto state = std::make_shared<State>();
+  return [&engine, state](const Vec3& from, const Vec3& direction, float reach) -> std::optional<std::string> {
+    auto* character = state->player.get(engine.world());
+    WeaponPickup* pickup = lookedAt(engine, character, from, direction, reach);
     const bool useDown = character && character->input && character->input->usePress;
-    const bool pressed = useDown && !*useWasDown;
-    *useWasDown = useDown;
+    const bool pressed = useDown && !state->useWasDown;
+    state->useWasDown = useDown;
     if (!pickup) return std::nullopt;
     std::string name = pickup->getNameOfItem();
     if (pressed) engine.sendMessage(pickup->gameObject(), "PickUpItem");

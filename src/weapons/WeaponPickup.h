@@ -11,6 +11,7 @@
 
 namespace platform::fps {
 class WeaponInventory;
+class PlayerCharacter;
 }
 
 class WeaponBehavior;
@@ -47,6 +48,9 @@ class WeaponPickup : public platform::Component {
   // cast against.
   static WeaponPickup* lookedAt(platform::Engine& engine, const platform::Vec3& from,
                                 const platform::Vec3& direction, float reach);
+  // The same for a known player (nullptr: none), whose layer is left out.
+  static WeaponPickup* lookedAt(platform::Engine& engine, const platform::fps::PlayerCharacter* player,
+                                const platform::Vec3& from, const platform::Vec3& direction, float reach);
 
   // The PlayerCharacter's usable probe for this game: answers the looked-at pick-up's name
   // and, on the frame the player's use control goes down, sends it "PickUpItem" (the

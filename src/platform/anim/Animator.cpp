@@ -57,6 +57,15 @@ void Animator::build() {
         }
       run.states.push_back(st);
     }
+    for (size_t i = 0; i < run.states.size(); ++i) run.firstOfName.push_back(stateIndex(run, run.states[i].desc->name));
+    for (const AnimatorTransition& t : layer.transitions) {
+      TransitionRun tr;
+      tr.from = t.from == AnimatorTransition::kAnyState ? -1 : stateIndex(run, t.from);
+      if (t.from != AnimatorTransition::kAnyState && tr.from < 0) tr.from = -2;
+      tr.to = stateIndex(run, t.to);
+      for (const AnimatorCondition& c : t.conditions) tr.parameters.push_back(parameterIndex(c.parameter));
+      run.transitions.push_back(std::move(tr));
+    }
     layers_.push_back(std::move(run));
   }
   reset();
@@ -83,10 +92,15 @@ void Animator::warnOnce(const std::string& key, const std::string& line) const {
 
 // --- Parameters ----------------------------------------------------------------------------
 
-const Animator::Value* Animator::value(const std::string& name) const {
+int Animator::parameterIndex(const std::string& name) const {
   for (size_t i = 0; i < controller_.parameters.size(); ++i)
-    if (controller_.parameters[i].name == name) return &values_[i];
-  return nullptr;
+    if (controller_.parameters[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const Animator::Value* Animator::value(const std::string& name) const {
+  const int i = parameterIndex(name);
+  return i < 0 ? nullptr : &values_[static_cast<size_t>(i)];
 }
 
 Animator::Value* Animator::value(const std::string& name, AnimatorParameterType wanted) {
@@ -142,9 +156,9 @@ bool Animator::GetBool(const std::string& name) const {
 
 bool Animator::HasParameter(const std::string& name) const { return value(name) != nullptr; }
 
-bool Animator::holds(const AnimatorCondition& c) const {
-  const Value* v = value(c.parameter);  // check() made sure it is there
-  if (!v) return false;
+bool Animator::holds(const AnimatorCondition& c, int parameter) const {
+  if (parameter < 0) return false;  // check() made sure it is there
+  const Value* v = &values_[static_cast<size_t>(parameter)];
   switch (c.mode) {
     case AnimatorConditionMode::If: return v->flag;
     case AnimatorConditionMode::IfNot: return !v->flag;
@@ -233,10 +247,10 @@ bool Animator::exitReached(const LayerRun& l, const AnimatorTransition& t, float
   return now >= e;
 }
 
-void Animator::take(LayerRun& l, const AnimatorTransition& t, int to) {
-  for (const AnimatorCondition& c : t.conditions)
-    if (Value* v = const_cast<Value*>(value(c.parameter)); v && v->type == AnimatorParameterType::Trigger)
-      v->flag = false;
+void Animator::take(LayerRun& l, const AnimatorTransition& t, const TransitionRun& run) {
+  const int to = run.to;
+  for (int p : run.parameters)
+    if (p >= 0 && values_[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger) values_[static_cast<size_t>(p)].flag = false;
   if (t.duration <= 0) {
     l.current = to;
     l.time = 0;
@@ -269,17 +283,21 @@ void Animator::step(float dt) {
       continue;
     }
     const AnimatorLayer& desc = controller_.layers[li];
-    const std::string& here = l.states[l.current].desc->name;
+    const int here = l.firstOfName[static_cast<size_t>(l.current)];
     for (const bool any : {true, false}) {
       bool fired = false;
-      for (const AnimatorTransition& t : desc.transitions) {
-        const bool fromAny = t.from == AnimatorTransition::kAnyState;
-        if (fromAny != any || (!any && t.from != here)) continue;
-        const int to = stateIndex(l, t.to);
+      for (size_t ti = 0; ti < desc.transitions.size(); ++ti) {
+        const AnimatorTransition& t = desc.transitions[ti];
+        const TransitionRun& run = l.transitions[ti];
+        const bool fromAny = run.from == -1;
+        if (fromAny != any || (!any && run.from != here)) continue;
+        const int to = run.to;
         if (any && to == l.current && !t.canTransitionToSelf) continue;
         if (t.hasExitTime && !exitReached(l, t, before)) continue;
-        if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) { return holds(c); })) continue;
-        take(l, t, to);
+        bool all = true;
+        for (size_t ci = 0; ci < t.conditions.size() && all; ++ci) all = holds(t.conditions[ci], run.parameters[ci]);
+        if (!all) continue;
+        take(l, t, run);
         fired = true;
         break;
       }

@@ -83,8 +83,18 @@ class Animator : public Component {
     const AnimationClip* clip = nullptr;
     float length = 0;
   };
+  // A transition's names resolved once: the state it leaves (-1: any state; -2: none), the
+  // state it enters and the parameter of each condition (-1: none), as the names would be
+  // found by stateIndex and value every frame.
+  struct TransitionRun {
+    int from = -1;
+    int to = -1;
+    std::vector<int> parameters;
+  };
   struct LayerRun {
     std::vector<StateRun> states;
+    std::vector<int> firstOfName;  // per state, the first state of the same name
+    std::vector<TransitionRun> transitions;  // parallel to the layer's transitions
     int current = 0;
     float time = 0;
     int next = -1;  // cross-fading into it when not -1
@@ -97,9 +107,10 @@ class Animator : public Component {
   void reset();
   Value* value(const std::string& name, AnimatorParameterType wanted);
   const Value* value(const std::string& name) const;
-  bool holds(const AnimatorCondition& c) const;
+  bool holds(const AnimatorCondition& c, int parameter) const;
+  int parameterIndex(const std::string& name) const;
   bool exitReached(const LayerRun& l, const AnimatorTransition& t, float before) const;
-  void take(LayerRun& l, const AnimatorTransition& t, int to);
+  void take(LayerRun& l, const AnimatorTransition& t, const TransitionRun& run);
   int stateIndex(const LayerRun& l, const std::string& name) const;
   AnimatorStateInfo info(const LayerRun& l, int state, float time) const;
   void applyPose();

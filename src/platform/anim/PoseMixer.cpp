@@ -12,7 +12,9 @@ void PoseMixer::begin() {
 
 PoseMixer::Binding* PoseMixer::bind(GameObject& root, const AnimationTrack& track, const AnimationClip& clip,
                                     const Warn& warn) {
-  Binding& b = bindings_[{track.path, track.property}];
+  auto it = bindings_.find(KeyView{track.path, track.property});
+  if (it == bindings_.end()) it = bindings_.emplace(Key{track.path, track.property}, Binding{}).first;
+  Binding& b = it->second;
   if (b.target) return &b;
   if (b.missing) return nullptr;
   Transform* t = track.path.empty() ? &root.transform() : root.transform().find(track.path);
@@ -48,8 +50,9 @@ void PoseMixer::apply() {
     GameObject* target = b.target.get();
     if (!target) continue;  // went away this frame; bind() looks for it again
     auto& cs = b.contributions;
-    std::stable_sort(cs.begin(), cs.end(),
-                     [](const Contribution& x, const Contribution& y) { return x.layer > y.layer; });
+    const auto higherLayer = [](const Contribution& x, const Contribution& y) { return x.layer > y.layer; };
+    // Mostly one clip on one layer: already in order, and a stable sort would move nothing.
+    if (!std::is_sorted(cs.begin(), cs.end(), higherLayer)) std::stable_sort(cs.begin(), cs.end(), higherLayer);
 
     // Weights per contribution: layers from the top down, each taking what is left.
     float left = 1;

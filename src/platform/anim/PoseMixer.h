@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,25 @@ class PoseMixer {
 
   Binding* bind(GameObject& root, const AnimationTrack& track, const AnimationClip& clip, const Warn& warn);
 
-  std::map<std::pair<std::string, TrackProperty>, Binding> bindings_;
+  // Keyed by the track's path and property; looked up every frame for every track, so the
+  // lookup takes the track's own path without copying it.
+  struct Key {
+    std::string path;
+    TrackProperty property;
+  };
+  struct KeyView {
+    std::string_view path;
+    TrackProperty property;
+  };
+  struct KeyOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const std::string_view pa = a.path, pb = b.path;
+      return pa != pb ? pa < pb : a.property < b.property;
+    }
+  };
+  std::map<Key, Binding, KeyOrder> bindings_;
 };
 
 }  // namespace platform

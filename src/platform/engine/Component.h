@@ -4,8 +4,10 @@
 // fixedUpdate (per fixed step), update and lateUpdate; onDisable when it stops running and
 // onDestroy when it goes. A component runs while its object is active in the hierarchy and
 // it is enabled.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,6 +22,29 @@ class Engine;
 class GameObject;
 class Transform;
 struct TypeInfo;
+
+// The per-frame hooks a component type has its own code for. The world calls a component's
+// fixedUpdate, update and lateUpdate only when its type overrides them: most components (a
+// soldier's model parts, UI rectangles, colliders) have nothing to do every frame.
+enum FrameHooks : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+
+class Component;
+namespace detail {
+// True only when T provably inherits the hook untouched; an override out of reach (private)
+// counts as an override.
+template <class T>
+concept InheritsFixedUpdate = requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; };
+template <class T>
+concept InheritsUpdate = requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+template <class T>
+concept InheritsLateUpdate = requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; };
+}  // namespace detail
+
+template <class T>
+constexpr std::uint8_t frameHooksOf() {
+  return std::uint8_t((detail::InheritsFixedUpdate<T> ? 0 : kFixedUpdateHook) | (detail::InheritsUpdate<T> ? 0 : kUpdateHook) |
+                      (detail::InheritsLateUpdate<T> ? 0 : kLateUpdateHook));
+}
 
 class Component : public Entity {
  public:
@@ -72,6 +97,7 @@ class Component : public Entity {
   friend class TypeRegistry;
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  std::uint8_t frameHooks_ = kAllFrameHooks;  // narrowed when the concrete type is known
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

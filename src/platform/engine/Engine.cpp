@@ -1,10 +1,16 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/SceneBuilder.h"
 
 namespace platform {
+
+size_t Engine::nextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   if (config_.virtualClock)

@@ -64,14 +64,17 @@ class Engine {
   VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
 
   // Services offered by backends and the game, found by type. Not owned.
+  // Code asks for them many times a frame: each type has its own slot.
   template <class S>
   void provide(S* service) {
-    services_[typeid(S)] = service;
+    const size_t slot = serviceSlot<S>();
+    if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
   }
   template <class S>
   S* service() const {
-    auto it = services_.find(typeid(S));
-    return it == services_.end() ? nullptr : std::any_cast<S*>(it->second);
+    const size_t slot = serviceSlot<S>();
+    return slot < services_.size() ? static_cast<S*>(services_[slot]) : nullptr;
   }
   void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
   void removeSubsystem(Subsystem* s);
@@ -122,7 +125,13 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<PrefabLibrary> prefabs_;
   std::unique_ptr<SceneManager> scenes_;
-  std::map<std::type_index, std::any> services_;
+  static size_t nextServiceSlot();
+  template <class S>
+  static size_t serviceSlot() {
+    static const size_t slot = nextServiceSlot();
+    return slot;
+  }
+  std::vector<void*> services_;  // by serviceSlot, each an S* of its slot's type
   std::vector<Subsystem*> subsystems_;
   double fixedAccumulator_ = 0;
   int startedScene_ = -1;

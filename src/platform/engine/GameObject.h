@@ -79,7 +79,9 @@ namespace platform {
 
 template <class T, class... Args>
 T* GameObject::addComponent(Args&&... args) {
-  return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->frameHooks_ = frameHooksOf<T>();
+  return static_cast<T*>(attach(std::move(component)));
 }
 
 template <class T>

@@ -55,6 +55,7 @@ std::unique_ptr<Component> TypeRegistry::create(const TypeInfo& type) const {
   if (!type.create) throw std::logic_error(type.name + " cannot be created from a scene file");
   auto c = type.create();
   c->type_ = &type;
+  c->frameHooks_ = type.frameHooks;
   return c;
 }
 

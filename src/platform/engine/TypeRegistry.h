@@ -43,6 +43,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   const TypeInfo* base = nullptr;
+  std::uint8_t frameHooks = kAllFrameHooks;  // of this very type (see FrameHooks)
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
@@ -141,6 +142,7 @@ class TypeRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = typeid(T);
+    info->frameHooks = frameHooksOf<T>();
     if constexpr (!std::is_void_v<Base>) info->base = find(typeid(Base));
     if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
     TypeBuilder<T> builder(*info);

@@ -15,6 +15,7 @@ World::~World() {
     for (auto& c : o->components_) engine_.scheduler().forget(*c);
   }
   components_.clear();
+  for (auto& list : hooked_) list.clear();
   objects_.clear();
 }
 
@@ -108,12 +109,17 @@ Component* World::attach(GameObject& object, std::unique_ptr<Component> componen
   Component* c = component.get();
   c->owner_ = &object;
   if (!c->type_) c->type_ = engine_.types().find(typeid(*c));
+  if (c->type_ && c->type_->type == typeid(*c)) c->frameHooks_ = c->type_->frameHooks;
   register_(*c);
   object.components_.push_back(std::move(component));
-  if (insertAt_)
+  if (insertAt_) {
     components_.insert(components_.begin() + static_cast<std::ptrdiff_t>(insertAt_->component++), c);
-  else
+    hooksStale_ = true;  // its place in the hook lists is found before the next pass
+  } else {
     components_.push_back(c);
+    for (int k = 0; k < 3; ++k)
+      if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+  }
   if (object.destroyed_) {
     // Added by a callback of its object's own destruction: it goes with the object.
     c->destroyed_ = true;
@@ -291,17 +297,35 @@ void World::runStarts() {
   }
 }
 
+std::vector<Component*>* World::hookList(void (Component::*hook)()) {
+  if (hook == &Component::fixedUpdate) return &hooked_[0];
+  if (hook == &Component::update) return &hooked_[1];
+  if (hook == &Component::lateUpdate) return &hooked_[2];
+  return nullptr;
+}
+
+void World::rebuildHookLists() {
+  hooksStale_ = false;
+  for (auto& list : hooked_) list.clear();
+  for (Component* c : components_)
+    for (int k = 0; k < 3; ++k)
+      if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+}
+
 void World::dispatch(void (Component::*hook)()) {
   // Components added during the pass wait for their start; destroyed ones are skipped.
+  // Their memory stays while the pass runs, so the list holds no freed pointers.
   Pass pass(*this);
+  if (hooksStale_ && dispatching_ == 0) rebuildHookLists();
   struct Dispatching {
     int& count;
     explicit Dispatching(int& c) : count(++c) {}
     ~Dispatching() { --count; }
   } dispatching(dispatching_);
-  const size_t n = components_.size();
+  const std::vector<Component*>& list = hookList(hook) ? *hookList(hook) : components_;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (c->running_ && c->started_ && !c->destroyed_) (c->*hook)();
   }
 }
@@ -416,6 +440,7 @@ void World::reclaim() {
   dirty_ = false;
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto& list : hooked_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });

@@ -121,6 +121,8 @@ class World {
   void destroyNow(GameObject& object);
   void destroyComponentNow(Component& c);
   void queueStart(Component& c);
+  std::vector<Component*>* hookList(void (Component::*hook)());
+  void rebuildHookLists();
   void runDestruction(double gameTime);
   void reclaim();
   void forgetDeferred(const GameObject& object);
@@ -130,6 +132,10 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
+  // For each frame hook, the components whose type overrides it, in creation order: the
+  // per-frame passes walk these instead of every component of every level.
+  std::vector<Component*> hooked_[3];
+  bool hooksStale_ = false;  // components were put in the middle of components_ since
   // Handles, not pointers: a component destroyed (or a whole scene unloaded) between its
   // activation and its start simply reads empty here.
   std::vector<Ref<Component>> startQueue_;

@@ -56,7 +56,7 @@ Routine WeaponInventory::InitialSelection() {
 }
 
 void WeaponInventory::update() {
-  auto* input = engine().world().findObjectOfType<FpsInput>();
+  auto* input = input_.get(engine().world());
   // The next-weapon control acts once per press.
   const bool pressed = input && input->selectNextPress;
   if (pressed && !nextWasPressed_ && !switching && !offhandThrowActive) selectNext();

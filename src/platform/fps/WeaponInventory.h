@@ -9,10 +9,13 @@
 // or not; at the end of that frame only the weapon in hand stays out.
 #include <vector>
 
+#include "platform/engine/CachedFind.h"
 #include "platform/engine/Engine.h"
 #include "platform/fps/FirearmState.h"
 
 namespace platform::fps {
+
+class FpsInput;
 
 class WeaponInventory : public Component {
  public:
@@ -62,6 +65,7 @@ class WeaponInventory : public Component {
   Routine InitialSelection();
   Routine ReturnFromThrow();
   bool nextWasPressed_ = false;
+  CachedFind<FpsInput> input_;
   bool grenadeWasHeld_ = false;
   bool selectAtLoad_ = false;
   int activeIndex_ = 0;

@@ -110,10 +110,15 @@ std::optional<Vec2> TargetIndicator::edgePosition(const Vec3& cameraPosition, co
 std::optional<Vec2> TargetIndicator::clearPlace(Vec2 edge, Vec2 half, const std::vector<Area>& keepClear) {
   const float length = glm::length(edge);
   const float step = 2.0f;
+  // The widget that covered the last place most likely covers the next one too: asking it
+  // first settles most places with one test.
+  size_t blocker = 0;
   for (float along = length; along >= 0; along -= step) {
     const Area marker{length > 0 ? edge * (along / length) : edge, half};
-    if (std::none_of(keepClear.begin(), keepClear.end(), [&](const Area& a) { return marker.overlaps(a); }))
-      return marker.centre;
+    if (blocker < keepClear.size() && marker.overlaps(keepClear[blocker])) continue;
+    const auto covering = std::find_if(keepClear.begin(), keepClear.end(), [&](const Area& a) { return marker.overlaps(a); });
+    if (covering == keepClear.end()) return marker.centre;
+    blocker = static_cast<size_t>(covering - keepClear.begin());
   }
   return std::nullopt;
 }
@@ -123,22 +128,17 @@ std::vector<TargetIndicator::Area> TargetIndicator::keepClearAreas(Vec2 canvas) 
   const auto* uiSystem = engine().service<ui::UiSystem>();
   const Vec2 screen = uiSystem ? uiSystem->screenSize() : canvas;
   const Vec2 perUnit = canvas.x > 0 && canvas.y > 0 ? screen / canvas : Vec2(1);
-  std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    const bool drawn = o.getComponent<ui::Image>() || o.getComponent<ui::Text>();
-    if (drawn)
-      if (auto node = ui::UiLayout::locate(o, screen); node && !node->rect.empty()) {
-        const Vec2 size = Vec2(node->rect.width, node->rect.height) / perUnit;
-        // A layer over most of the screen is a backdrop, not a widget to keep clear of.
-        if (size.x * size.y < 0.5f * canvas.x * canvas.y) {
-          const Vec2 centre = node->rect.center() / perUnit - canvas * 0.5f;
-          out.push_back({centre, size * 0.5f + Vec2(clearance)});
-        }
-      }
-    for (const Transform* child : o.transform().children()) visit(child->gameObject());
+  const auto keep = [&](const GameObject& o, const ui::ScreenRect& rect) {
+    if (rect.empty() || !(o.getComponent<ui::Image>() || o.getComponent<ui::Text>())) return;
+    const Vec2 size = Vec2(rect.width, rect.height) / perUnit;
+    // A layer over most of the screen is a backdrop, not a widget to keep clear of.
+    if (size.x * size.y < 0.5f * canvas.x * canvas.y) {
+      const Vec2 centre = rect.center() / perUnit - canvas * 0.5f;
+      out.push_back({centre, size * 0.5f + Vec2(clearance)});
+    }
   };
   for (const Ref<GameObject>& root : keepClearOf)
-    if (const GameObject* r = root.get()) visit(*r);
+    if (const GameObject* r = root.get()) ui::UiLayout::placeTree(*r, screen, keep);
   return out;
 }
 

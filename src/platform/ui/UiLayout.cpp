@@ -109,7 +109,11 @@ void UiLayout::build(const World& world, Vec2 screen, std::vector<UiNode>& out) 
   }
 }
 
-std::optional<UiNode> UiLayout::locate(const GameObject& object, Vec2 screen) {
+namespace {
+
+// An object's placement through the topmost running canvas above it, and its panel groups
+// when asked; nothing when it is inactive or under no running canvas.
+std::optional<Placement> placementOf(const GameObject& object, Vec2 screen, GroupState* group) {
   if (object.destroyed() || !object.activeInHierarchy()) return std::nullopt;
   std::vector<const GameObject*> chain;  // object first, topmost canvas last
   size_t canvasAt = 0;
@@ -123,12 +127,43 @@ std::optional<UiNode> UiLayout::locate(const GameObject& object, Vec2 screen) {
   }
   if (!canvas || !canvas->isActiveAndEnabled()) return std::nullopt;
   Placement p = rootPlacement(*canvas, screen);
-  GroupState g = PanelGroup::stateOf(*chain[canvasAt]);
+  GroupState g;
+  if (group) g = PanelGroup::stateOf(*chain[canvasAt]);
   for (size_t i = canvasAt; i-- > 0;) {
     p = place(p, *chain[i]);
-    g = g.under(*chain[i]);
+    if (group) g = g.under(*chain[i]);
   }
-  return UiNode{const_cast<GameObject*>(&object), -1, p.screenRect(), p.scale, g, isHittable(object)};
+  if (group) *group = g;
+  return p;
+}
+
+void placeBelow(const GameObject& object, const Placement& p,
+                const std::function<void(const GameObject&, const ScreenRect&)>& each) {
+  each(object, p.screenRect());
+  for (const Transform* child : object.transform().children()) {
+    const GameObject& c = child->gameObject();
+    if (c.activeInHierarchy() && !c.destroyed()) placeBelow(c, place(p, c), each);
+  }
+}
+
+}  // namespace
+
+std::optional<UiNode> UiLayout::locate(const GameObject& object, Vec2 screen) {
+  GroupState g;
+  const std::optional<Placement> p = placementOf(object, screen, &g);
+  if (!p) return std::nullopt;
+  return UiNode{const_cast<GameObject*>(&object), -1, p->screenRect(), p->scale, g, isHittable(object)};
+}
+
+void UiLayout::placeTree(const GameObject& root, Vec2 screen,
+                         const std::function<void(const GameObject&, const ScreenRect&)>& each) {
+  if (root.destroyed() || !root.activeInHierarchy()) return;
+  if (const std::optional<Placement> p = placementOf(root, screen, nullptr)) {
+    placeBelow(root, *p, each);
+    return;
+  }
+  // Under no running canvas: a canvas further down may still place its own part.
+  for (const Transform* child : root.transform().children()) placeTree(child->gameObject(), screen, each);
 }
 
 }  // namespace platform::ui

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,10 @@ class UiLayout {
   static void build(const World& world, Vec2 screen, std::vector<UiNode>& out);
   // One object's placement, or nothing when it is inactive or not under a running canvas.
   static std::optional<UiNode> locate(const GameObject& object, Vec2 screen);
+  // Every active object of `root`'s tree with its screen rectangle, parents before children,
+  // placed exactly as locate() places each one, but walking down the tree once.
+  static void placeTree(const GameObject& root, Vec2 screen,
+                        const std::function<void(const GameObject&, const ScreenRect&)>& each);
   static bool isHittable(const GameObject& object);
 };
 
