@@ -58,12 +58,8 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int index) {
   const std::string file = fileOf(index);
   const std::string name = build_[index].name;
   PrefabLibrary& prefabs = engine_.prefabs();
-  AsyncLoad* raw = op.get();
-  op->parsed_ = std::async(std::launch::async, [file, name, &prefabs, raw] {
-    SceneDesc d = parseSceneFile(file, name, prefabs);
-    raw->progress_ = 0.9f;
-    return d;
-  });
+  op->parsed_ = std::async(std::launch::async,
+                           [file, name, &prefabs] { return parseSceneFile(file, name, prefabs); });
   async_.push_back(op);
   return op;
 }
@@ -89,7 +85,12 @@ void SceneManager::processAsync(bool waitForReading) {
   for (auto it = async_.begin(); it != async_.end();) {
     AsyncLoad& op = **it;
     if (waitForReading) op.parsed_.wait();
-    if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready || !op.allowSceneActivation) {
+    if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    op.progress_ = 0.9f;  // read
+    if (!op.allowSceneActivation) {
       ++it;
       continue;
     }

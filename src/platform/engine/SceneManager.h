@@ -19,7 +19,9 @@ struct SceneEntry {
   std::string file;  // relative to the scene folder
 };
 
-// A background load. progress runs 0 -> 0.9 while reading, 1 once the scene is active.
+// A background load. progress runs 0 -> 0.9 while reading, 1 once the scene is active; it
+// moves only at the end of a frame, so a frame sees the same value however fast the reading
+// thread is.
 class AsyncLoad {
  public:
   float progress() const { return progress_; }
@@ -31,7 +33,7 @@ class AsyncLoad {
   friend class SceneManager;
   int index_ = -1;
   std::future<SceneDesc> parsed_;
-  std::atomic<float> progress_{0};
+  float progress_ = 0;
   bool done_ = false;
   bool failed_ = false;
 };
