@@ -458,6 +458,8 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
         fail(a[2] + ": " + first.what());
       }
     }
+    // The old value's references into levels not built yet must not be filled in later.
+    if (c.type()) engine_.world().forgetWaiting(c, c.type()->name + "." + f->name);
   } else if (cmd == "print") {
     const std::vector<std::string> what(a.begin() + 1, a.end());
     std::string label;

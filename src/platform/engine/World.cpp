@@ -498,6 +498,13 @@ bool World::buildDeferred(GameObject& object) {
   return true;
 }
 
+void World::forgetWaiting(const Component& component, std::string_view field) {
+  for (auto& [object, content] : deferred_)
+    std::erase_if(content->waiting, [&](const PendingReference& p) {
+      return p.component.get() == &component && p.field == field;
+    });
+}
+
 void World::destroyAll() {
   for (Transform* r : std::vector<Transform*>(roots_)) markDestroyed(r->gameObject());
   delayed_.clear();

@@ -53,6 +53,10 @@ class World {
   // Builds them now, staged under `object` and left for its activation to wake; false when
   // there was nothing to build, or the content was bad (a warning names the file and field).
   bool buildDeferred(GameObject& object);
+  // A field of `component` ("Type.field") is being written anew: references from it that
+  // still wait for deferred content are dropped, or their filling-in would write into the
+  // value the field held before.
+  void forgetWaiting(const Component& component, std::string_view field);
 
   // Destroys at the end of this frame, or once `delay` seconds of game time have passed.
   // Handles to the object, its components and its children read empty at once.

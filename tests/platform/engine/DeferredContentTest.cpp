@@ -18,13 +18,17 @@ class Pointer : public Component {
  public:
   Ref<GameObject> target;
   Ref<Probe> probe;
-  static void describe(TypeBuilder<Pointer>& t) { t.field("target", &Pointer::target).field("probe", &Pointer::probe); }
+  std::vector<Ref<GameObject>> targets;
+  static void describe(TypeBuilder<Pointer>& t) {
+    t.field("target", &Pointer::target).field("probe", &Pointer::probe).field("targets", &Pointer::targets);
+  }
 };
 
 // Two levels in one scene, the second switched off; a HUD before them and a controller after
 // them that point into both.
 constexpr const char* kScene = R"({ "objects": [
-    { "name": "Hud", "components": [ { "type": "Probe" }, { "type": "Pointer", "target": "Level 2/Horse", "probe": "Level 2/Horse/Eye" } ] },
+    { "name": "Hud", "components": [ { "type": "Probe" }, { "type": "Pointer", "target": "Level 2/Horse", "probe": "Level 2/Horse/Eye",
+                                                      "targets": [ "Level 2/Horse", "Level 2/Start" ] } ] },
     { "name": "Level 1", "deferred": true, "children": [
         { "name": "Start", "components": [ { "type": "Probe" } ] } ] },
     { "name": "Level 2", "active": false, "deferred": true, "children": [
@@ -143,3 +147,20 @@ TEST_F(DeferredContentTest, ShapeErrorsAreCaughtWithTheScene) {
 }
 
 }  // namespace
+
+TEST_F(DeferredContentTest, AFieldWrittenAnewBeforeItsLevelIsBuiltKeepsItsNewValue) {
+  start(false);
+  Pointer& hud = pointer("Hud");
+  EXPECT_TRUE(hud.targets.size() == 2 && !hud.targets[0] && !hud.targets[1]) << "waiting for Level 2";
+  // Written as a script's set does: the list the waiting references pointed into is gone.
+  const FieldInfo* field = hud.type()->findField("targets");
+  PlainContext plain;
+  field->read(hud, json::array({nullptr}), plain);
+  engine->world().forgetWaiting(hud, "Pointer.targets");
+  root("Level 2").setActive(true);
+  engine->frame();
+  ASSERT_EQ(hud.targets.size(), 1u);
+  EXPECT_FALSE(hud.targets[0]);
+  // The other fields' references still arrive.
+  EXPECT_EQ(hud.target.get(), &root("Level 2").transform().find("Horse")->gameObject());
+}
