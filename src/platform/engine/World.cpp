@@ -117,8 +117,7 @@ Component* World::attach(GameObject& object, std::unique_ptr<Component> componen
     hooksStale_ = true;  // its place in the hook lists is found before the next pass
   } else {
     components_.push_back(c);
-    for (int k = 0; k < 3; ++k)
-      if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+    joinHookLists(*c);
   }
   if (object.destroyed_) {
     // Added by a callback of its object's own destruction: it goes with the object.
@@ -307,9 +306,12 @@ std::vector<Component*>* World::hookList(void (Component::*hook)()) {
 void World::rebuildHookLists() {
   hooksStale_ = false;
   for (auto& list : hooked_) list.clear();
-  for (Component* c : components_)
-    for (int k = 0; k < 3; ++k)
-      if (c->frameHooks_ & (1 << k)) hooked_[k].push_back(c);
+  for (Component* c : components_) joinHookLists(*c);
+}
+
+void World::joinHookLists(Component& c) {
+  for (int k = 0; k < 3; ++k)
+    if (c.frameHooks_ & (1 << k)) hooked_[k].push_back(&c);
 }
 
 void World::dispatch(void (Component::*hook)()) {
@@ -322,7 +324,8 @@ void World::dispatch(void (Component::*hook)()) {
     explicit Dispatching(int& c) : count(++c) {}
     ~Dispatching() { --count; }
   } dispatching(dispatching_);
-  const std::vector<Component*>& list = hookList(hook) ? *hookList(hook) : components_;
+  const std::vector<Component*>* hooked = hookList(hook);
+  const std::vector<Component*>& list = hooked ? *hooked : components_;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];

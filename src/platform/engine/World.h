@@ -127,6 +127,7 @@ class World {
   void queueStart(Component& c);
   std::vector<Component*>* hookList(void (Component::*hook)());
   void rebuildHookLists();
+  void joinHookLists(Component& c);  // at the end of each list its type has a hook for
   void runDestruction(double gameTime);
   void reclaim();
   void forgetDeferred(const GameObject& object);
