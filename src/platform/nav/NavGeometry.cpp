@@ -88,7 +88,7 @@ void NavGeometry::addBox(const glm::mat4& transform, const Vec3& halfExtents, in
   addMesh(corners, faces, transform, area);
 }
 
-uint64_t NavGeometry::fingerprint(const NavBuildSettings& settings) const {
+uint64_t NavGeometry::fingerprint(const NavBuildSettings& settings, uint32_t recipe) const {
   Fnv h;
   h.vector(vertices_);
   h.vector(indices_);
@@ -96,6 +96,7 @@ uint64_t NavGeometry::fingerprint(const NavBuildSettings& settings) const {
   const float s[] = {settings.agentRadius, settings.agentHeight, settings.maxClimb,
                      settings.maxSlope,    settings.cellSize,    settings.cellHeight};
   h.bytes(s, sizeof s);
+  h.bytes(&recipe, sizeof recipe);
   return h.value();
 }
 

@@ -23,7 +23,7 @@ class NavGeometry {
   bool empty() const { return areas_.empty(); }
 
   // A key for cached meshes: equal for equal geometry and settings, different otherwise.
-  uint64_t fingerprint(const NavBuildSettings& settings) const;
+  uint64_t fingerprint(const NavBuildSettings& settings, uint32_t recipe = 0) const;
 
  private:
   std::vector<Vec3> vertices_;

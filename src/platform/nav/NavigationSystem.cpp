@@ -13,7 +13,8 @@ namespace platform {
 
 NavBackend NavBackend::recast() {
   return {[](const nav::NavGeometry& g, const nav::NavBuildSettings& s) { return nav::buildRecastNavMesh(g, s); },
-          [](const std::vector<uint8_t>& bytes) { return nav::loadRecastNavMesh(bytes); }};
+          [](const std::vector<uint8_t>& bytes) { return nav::loadRecastNavMesh(bytes); },
+          nav::kRecastRecipe};
 }
 
 NavigationSystem::NavigationSystem(Engine& engine, NavigationSettings settings, NavBackend backend)
@@ -101,7 +102,7 @@ bool NavigationSystem::ready() {
     if (!nothingWalkable) {
       const nav::NavBuildSettings build = buildSettingsFor(geometry);
       stats_.cellSize = build.cellSize;
-      const uint64_t key = geometry.fingerprint(build);
+      const uint64_t key = geometry.fingerprint(build, backend_.recipe);
       nav::NavMeshCache::Source from = nav::NavMeshCache::Source::None;
       built = cache_.find(key, &from);
       if (from == nav::NavMeshCache::Source::Memory) ++stats_.memoryHits;

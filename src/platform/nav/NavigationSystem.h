@@ -54,6 +54,9 @@ struct NavigationSettings {
 struct NavBackend {
   std::function<std::unique_ptr<nav::NavMesh>(const nav::NavGeometry&, const nav::NavBuildSettings&)> build;
   std::function<std::unique_ptr<nav::NavMesh>(const std::vector<uint8_t>&)> load;
+  // Goes into the cache key: a new recipe (same geometry, another mesh) leaves the meshes
+  // cached by an older one alone.
+  uint32_t recipe = 0;
   static NavBackend recast();
 };
 

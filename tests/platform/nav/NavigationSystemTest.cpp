@@ -461,6 +461,19 @@ TEST_F(NavigationSceneTest, MeshesCachedOnDiskServeAnotherRun) {
   EXPECT_EQ(again.stats().builds, 0);
   EXPECT_EQ(again.stats().diskHits, 1);
   EXPECT_GT(again.calculatePath({0, 0, -8}, {0, 0, 8}).length(), 25.0f);
+
+  // A backend that builds its meshes another way leaves the old recipe's file alone.
+  Engine third(config());
+  physics::registerPhysicsTypes(third.types());
+  registerNavTypes(third.types());
+  third.scenes().setBuildList(engine.scenes().buildList());
+  NavBackend newer = NavBackend::recast();
+  ++newer.recipe;
+  NavigationSystem rebuilt(third, settings, newer);
+  third.scenes().loadNow(0);
+  third.frame();
+  EXPECT_EQ(rebuilt.stats().builds, 1);
+  EXPECT_EQ(rebuilt.stats().diskHits, 0);
 }
 
 TEST_F(NavigationSceneTest, DamagedCacheFileIsSetAsideAndRebuilt) {

@@ -10,6 +10,9 @@
 
 namespace platform::nav {
 
+// Counts the changes to how the backend builds a mesh (2: layer regions).
+constexpr uint32_t kRecastRecipe = 2;
+
 // Throws NavError for impossible settings or geometry with nothing walkable on it.
 std::unique_ptr<NavMesh> buildRecastNavMesh(const NavGeometry& geometry,
                                             const NavBuildSettings& settings = {});

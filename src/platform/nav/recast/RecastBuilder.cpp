@@ -1,5 +1,6 @@
 #include "platform/nav/recast/RecastBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,7 +18,6 @@ constexpr long long kMaxCells = 64ll * 1024 * 1024;
 // Recast's tuning, in voxels or metres as noted, as its authors recommend for people-sized
 // agents.
 constexpr int kMinRegionCells = 8 * 8;  // islands smaller than this are dropped
-constexpr int kMergeRegionCells = 20 * 20;
 constexpr float kMaxEdgeLength = 12.0f;     // metres
 constexpr float kMaxSimplification = 1.3f;  // voxels
 constexpr int kVertsPerPoly = 6;
@@ -52,6 +52,56 @@ using Owned = std::unique_ptr<T, RecastFree>;
 
 bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
+// Recast's layer partition joins neighbouring regions without looking at their areas, and a
+// region's polygons all take one area: a river inside a field would vanish into the field.
+// Every connected patch of one area within a region becomes a region of its own; the first
+// patch found keeps the region's id, so ground of one area keeps its mesh.
+void splitRegionsByArea(rcCompactHeightfield& chf) {
+  std::vector<int> columnOf(static_cast<size_t>(chf.spanCount));
+  int next = 1;  // past every id in use (0 is no region)
+  for (int c = 0; c < chf.width * chf.height; ++c) {
+    const rcCompactCell& cell = chf.cells[c];
+    for (unsigned i = cell.index, end = cell.index + cell.count; i < end; ++i) {
+      columnOf[i] = c;
+      next = std::max(next, chf.spans[i].reg + 1);
+    }
+  }
+  std::vector<bool> idTaken(static_cast<size_t>(next), false);
+  std::vector<bool> done(static_cast<size_t>(chf.spanCount), false);
+  std::vector<int> stack;
+  for (int seed = 0; seed < chf.spanCount; ++seed) {
+    const unsigned short reg = chf.spans[seed].reg;
+    if (reg == 0 || done[static_cast<size_t>(seed)]) continue;
+    unsigned short id = reg;
+    if (idTaken[reg]) {
+      if (next >= RC_BORDER_REG) fail("the floor splits into too many regions; raise the cell size");
+      id = static_cast<unsigned short>(next++);
+    }
+    idTaken[reg] = true;
+    const unsigned char area = chf.areas[seed];
+    done[static_cast<size_t>(seed)] = true;
+    stack.assign(1, seed);
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      rcCompactSpan& span = chf.spans[i];
+      span.reg = id;
+      const int x = columnOf[static_cast<size_t>(i)] % chf.width;
+      const int z = columnOf[static_cast<size_t>(i)] / chf.width;
+      for (int dir = 0; dir < 4; ++dir) {
+        const int con = rcGetCon(span, dir);
+        if (con == RC_NOT_CONNECTED) continue;
+        const int ax = x + rcGetDirOffsetX(dir), az = z + rcGetDirOffsetY(dir);
+        const int j = static_cast<int>(chf.cells[ax + az * chf.width].index) + con;
+        if (done[static_cast<size_t>(j)] || chf.spans[j].reg != reg || chf.areas[j] != area) continue;
+        done[static_cast<size_t>(j)] = true;
+        stack.push_back(j);
+      }
+    }
+  }
+  chf.maxRegions = static_cast<unsigned short>(next);
+}
+
 }  // namespace
 
 void RecastBuilder::validate(const NavBuildSettings& s) {
@@ -78,7 +128,6 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
   cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / s.cellSize);
   cfg.maxSimplificationError = kMaxSimplification;
   cfg.minRegionArea = kMinRegionCells;
-  cfg.mergeRegionArea = kMergeRegionCells;
   cfg.maxVertsPerPoly = kVertsPerPoly;
   cfg.detailSampleDist = kDetailSampleCells * s.cellSize;
   cfg.detailSampleMaxError = kDetailMaxErrorCells * s.cellHeight;
@@ -142,8 +191,10 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
        "compacting");
   solid.reset();
   step(rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf), "eroding by the agent radius");
-  step(rcBuildDistanceField(&ctx, *chf), "distance field");
-  step(rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "regions");
+  // Layer regions rather than watershed ones: about as good for paths, and a large open
+  // floor partitions in a sixth of the time (no distance field either).
+  step(rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea), "regions");
+  splitRegionsByArea(*chf);
 
   Owned<rcContourSet> contours(rcAllocContourSet());
   step(contours &&
