@@ -92,6 +92,9 @@ int gameplay(int count) {
   rig.engine->runSeconds(1);  // everybody has found his feet and his aim
   rig.timeParts();
   std::vector<double> frames, parts[scenario::kParts], logic;
+  // Counted through handles taken once: a scan of the whole world between frames would
+  // push the frame's own data out of the caches, which nothing in the game does.
+  const std::vector<Ref<TerroristAI>> watched(soldiers.begin(), soldiers.end());
   int firing = 0;
   for (int i = 0; i < 3600; ++i) {
     double before[scenario::kParts];
@@ -106,7 +109,7 @@ int gameplay(int count) {
     }
     frames.push_back(total);
     logic.push_back(rest);
-    for (TerroristAI* s : rig.engine->world().findObjectsOfType<TerroristAI>()) firing += s->CanFire ? 1 : 0;
+    for (const Ref<TerroristAI>& s : watched) firing += s && s->CanFire ? 1 : 0;
   }
   json out = {{"soldiers", rig.engine->world().findObjectsOfType<TerroristAI>().size()},
               {"alerted", std::count_if(soldiers.begin(), soldiers.end(), [](TerroristAI* s) { return s->isAlerted; })},
