@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <string_view>
 
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 namespace platform::nav {
 namespace {
@@ -18,6 +22,7 @@ constexpr long long kMaxCells = 64ll * 1024 * 1024;
 // Recast's tuning, in voxels or metres as noted, as its authors recommend for people-sized
 // agents.
 constexpr int kMinRegionCells = 8 * 8;  // islands smaller than this are dropped
+constexpr int kMergeRegionCells = 20 * 20;  // watershed regions smaller than this are joined
 constexpr float kMaxEdgeLength = 12.0f;     // metres
 constexpr float kMaxSimplification = 1.3f;  // voxels
 constexpr int kVertsPerPoly = 6;
@@ -33,12 +38,34 @@ class BuildContext final : public rcContext {
  public:
   BuildContext() : rcContext(true) { enableTimer(false); }
   std::string lastError;
+  // Regions whose outlines Recast could not close or whose holes it could not join to them:
+  // it says so (errors, and warnings about merging holes) and goes on with a broken outline.
+  int badOutlines = 0;
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(len));
+    const std::string_view text(msg, static_cast<size_t>(len));
+    if (category == RC_LOG_ERROR) lastError = text;
+    if (category == RC_LOG_ERROR || (category == RC_LOG_WARNING && text.starts_with("mergeHoles")))
+      ++badOutlines;
   }
 };
+
+// Recast 1.5's merging of a region's holes into its outline reads one entry of a scratch
+// array that it may not have written (the candidate of the hole's index, not the one being
+// tried), as the vertex whose two edges a diagonal need not be tested against. Scratch memory
+// handed to Recast comes filled with 0xff, so an unwritten entry names no vertex: every edge
+// is tested, the mesh comes out the same on every build, and memory checkers stay quiet.
+// (Regions with holes are common with layer regions.)
+void* scratchFilled(size_t size, rcAllocHint hint) {
+  void* p = std::malloc(size);
+  if (p && hint == RC_ALLOC_TEMP) std::memset(p, 0xff, size);
+  return p;
+}
+void installScratchAllocator() {
+  static std::once_flag once;
+  std::call_once(once, [] { rcAllocSetCustom(scratchFilled, std::free); });
+}
 
 struct RecastFree {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -117,6 +144,7 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
                                                 const NavBuildSettings& s) {
   validate(s);
   if (geometry.empty()) fail("no geometry to build a navigation mesh from");
+  installScratchAllocator();
 
   rcConfig cfg{};
   cfg.cs = s.cellSize;
@@ -128,6 +156,7 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
   cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / s.cellSize);
   cfg.maxSimplificationError = kMaxSimplification;
   cfg.minRegionArea = kMinRegionCells;
+  cfg.mergeRegionArea = kMergeRegionCells;
   cfg.maxVertsPerPoly = kVertsPerPoly;
   cfg.detailSampleDist = kDetailSampleCells * s.cellSize;
   cfg.detailSampleMaxError = kDetailMaxErrorCells * s.cellHeight;
@@ -192,14 +221,24 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
   solid.reset();
   step(rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf), "eroding by the agent radius");
   // Layer regions rather than watershed ones: about as good for paths, and a large open
-  // floor partitions in a sixth of the time (no distance field either).
+  // floor partitions in a sixth of the time (no distance field either). Where a layer
+  // region's outline cannot be traced (rough ground with many holes can do that), the floor
+  // is partitioned again the watershed way, which can.
   step(rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea), "regions");
   splitRegionsByArea(*chf);
-
-  Owned<rcContourSet> contours(rcAllocContourSet());
-  step(contours &&
-           rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours),
-       "contours");
+  auto traceOutlines = [&] {
+    Owned<rcContourSet> traced(rcAllocContourSet());
+    step(traced &&
+             rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *traced),
+         "contours");
+    return traced;
+  };
+  Owned<rcContourSet> contours = traceOutlines();
+  if (ctx.badOutlines > 0) {
+    step(rcBuildDistanceField(&ctx, *chf), "distance field");
+    step(rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "regions");
+    contours = traceOutlines();
+  }
   Owned<rcPolyMesh> polys(rcAllocPolyMesh());
   step(polys && rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys), "polygons");
   Owned<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
