@@ -81,50 +81,29 @@ bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 // Recast's layer partition joins neighbouring regions without looking at their areas, and a
 // region's polygons all take one area: a river inside a field would vanish into the field.
-// Every connected patch of one area within a region becomes a region of its own; the first
-// patch found keeps the region's id, so ground of one area keeps its mesh.
+// Each area met within a region after its first becomes a region of its own; ground of one
+// area keeps its regions as they are. (Patches of one area that lie apart within a region
+// then share an id; Recast reports that when it traces them, and the build falls back.)
 void splitRegionsByArea(rcCompactHeightfield& chf) {
-  std::vector<int> columnOf(static_cast<size_t>(chf.spanCount));
   int next = 1;  // past every id in use (0 is no region)
-  for (int c = 0; c < chf.width * chf.height; ++c) {
-    const rcCompactCell& cell = chf.cells[c];
-    for (unsigned i = cell.index, end = cell.index + cell.count; i < end; ++i) {
-      columnOf[i] = c;
-      next = std::max(next, chf.spans[i].reg + 1);
-    }
-  }
-  std::vector<bool> idTaken(static_cast<size_t>(next), false);
-  std::vector<bool> done(static_cast<size_t>(chf.spanCount), false);
-  std::vector<int> stack;
-  for (int seed = 0; seed < chf.spanCount; ++seed) {
-    const unsigned short reg = chf.spans[seed].reg;
-    if (reg == 0 || done[static_cast<size_t>(seed)]) continue;
-    unsigned short id = reg;
-    if (idTaken[reg]) {
+  for (int i = 0; i < chf.spanCount; ++i) next = std::max(next, chf.spans[i].reg + 1);
+  constexpr unsigned char kUnseen = 0xff;  // Recast's areas stay below 64
+  std::vector<unsigned char> firstArea(static_cast<size_t>(next), kUnseen);
+  std::vector<std::pair<unsigned, unsigned short>> moved;  // (region << 8 | area, new id)
+  for (int i = 0; i < chf.spanCount; ++i) {
+    const unsigned short reg = chf.spans[i].reg;
+    if (reg == 0) continue;
+    const unsigned char area = chf.areas[i];
+    unsigned char& first = firstArea[reg];
+    if (first == kUnseen) first = area;
+    if (area == first) continue;
+    const unsigned key = static_cast<unsigned>(reg) << 8 | area;
+    auto it = std::find_if(moved.begin(), moved.end(), [key](const auto& m) { return m.first == key; });
+    if (it == moved.end()) {
       if (next >= RC_BORDER_REG) fail("the floor splits into too many regions; raise the cell size");
-      id = static_cast<unsigned short>(next++);
+      it = moved.insert(moved.end(), {key, static_cast<unsigned short>(next++)});
     }
-    idTaken[reg] = true;
-    const unsigned char area = chf.areas[seed];
-    done[static_cast<size_t>(seed)] = true;
-    stack.assign(1, seed);
-    while (!stack.empty()) {
-      const int i = stack.back();
-      stack.pop_back();
-      rcCompactSpan& span = chf.spans[i];
-      span.reg = id;
-      const int x = columnOf[static_cast<size_t>(i)] % chf.width;
-      const int z = columnOf[static_cast<size_t>(i)] / chf.width;
-      for (int dir = 0; dir < 4; ++dir) {
-        const int con = rcGetCon(span, dir);
-        if (con == RC_NOT_CONNECTED) continue;
-        const int ax = x + rcGetDirOffsetX(dir), az = z + rcGetDirOffsetY(dir);
-        const int j = static_cast<int>(chf.cells[ax + az * chf.width].index) + con;
-        if (done[static_cast<size_t>(j)] || chf.spans[j].reg != reg || chf.areas[j] != area) continue;
-        done[static_cast<size_t>(j)] = true;
-        stack.push_back(j);
-      }
-    }
+    chf.spans[i].reg = it->second;
   }
   chf.maxRegions = static_cast<unsigned short>(next);
 }
@@ -206,9 +185,11 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
   step(rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *solid,
                             cfg.walkableClimb),
        "rasterising");
-  for (int i = 0; i < solid->width * solid->height; ++i) {
-    for (rcSpan* span = solid->spans[i]; span; span = span->next) {
-      if (span->area == kBlockedMark) span->area = RC_NULL_AREA;
+  if (std::find(areas.begin(), areas.end(), kBlockedMark) != areas.end()) {
+    for (int i = 0; i < solid->width * solid->height; ++i) {
+      for (rcSpan* span = solid->spans[i]; span; span = span->next) {
+        if (span->area == kBlockedMark) span->area = RC_NULL_AREA;
+      }
     }
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
