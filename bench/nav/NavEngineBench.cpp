@@ -107,10 +107,17 @@ void BM_PatrolAgentsFrame(benchmark::State& state) {
 BENCHMARK(BM_PatrolAgentsFrame)->Arg(0)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Only the parts of a scene that shape its navigation mesh: every other component is left
-// out, so the scene loads without the game's own types.
-void keepScenery(ObjectDesc& o, const TypeRegistry& types) {
-  std::erase_if(o.components, [&](const ComponentDesc& c) { return !types.find(c.type); });
-  for (ObjectDesc& child : o.children) keepScenery(child, types);
+// out, so the scene loads without the game's own types. Content a scene defers (its levels)
+// is read here and kept too: the mesh covers every level's scenery.
+void keepScenery(ObjectDesc& o, const std::string& parentPath, Engine& engine) {
+  std::erase_if(o.components, [&](const ComponentDesc& c) { return !engine.types().find(c.type); });
+  const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+  if (o.deferredChildren) {
+    for (const nlohmann::json& child : *o.deferredChildren)
+      o.children.push_back(parseObject(child, o.file, path, engine.prefabs()));
+    o.deferredChildren.reset();
+  }
+  for (ObjectDesc& child : o.children) keepScenery(child, path, engine);
 }
 
 void BM_LargestShippedSceneMeshBuild(benchmark::State& state) {
@@ -119,7 +126,7 @@ void BM_LargestShippedSceneMeshBuild(benchmark::State& state) {
   size_t most = 0;
   auto load = [&](Engine& engine, const std::string& file) {
     SceneDesc desc = parseSceneFile(file, file, engine.prefabs());
-    for (ObjectDesc& o : desc.objects) keepScenery(o, engine.types());
+    for (ObjectDesc& o : desc.objects) keepScenery(o, "", engine);
     engine.unloadScene();
     SceneBuilder(engine).buildScene(desc);
   };

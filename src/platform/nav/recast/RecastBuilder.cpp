@@ -23,6 +23,7 @@ constexpr long long kMaxCells = 64ll * 1024 * 1024;
 // agents.
 constexpr int kMinRegionCells = 8 * 8;  // islands smaller than this are dropped
 constexpr int kMergeRegionCells = 20 * 20;  // watershed regions smaller than this are joined
+constexpr int kMaxLayerOutlineCorners = 256;
 constexpr float kMaxEdgeLength = 12.0f;     // metres
 constexpr float kMaxSimplification = 1.3f;  // voxels
 constexpr int kVertsPerPoly = 6;
@@ -202,9 +203,11 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
   solid.reset();
   step(rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf), "eroding by the agent radius");
   // Layer regions rather than watershed ones: about as good for paths, and a large open
-  // floor partitions in a sixth of the time (no distance field either). Where a layer
-  // region's outline cannot be traced (rough ground with many holes can do that), the floor
-  // is partitioned again the watershed way, which can.
+  // floor partitions in a sixth of the time (no distance field either). A layer region
+  // keeps the obstacles inside it as holes, which Recast joins into its outline; where an
+  // outline then gets too long to triangulate quickly (the cost grows with the cube of its
+  // corners: a yard of 300 crates took a minute and a half) or cannot be traced at all
+  // (rough ground can do that), the floor is partitioned again the watershed way.
   step(rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea), "regions");
   splitRegionsByArea(*chf);
   auto traceOutlines = [&] {
@@ -215,7 +218,9 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
     return traced;
   };
   Owned<rcContourSet> contours = traceOutlines();
-  if (ctx.badOutlines > 0) {
+  int longestOutline = 0;
+  for (int i = 0; i < contours->nconts; ++i) longestOutline = std::max(longestOutline, contours->conts[i].nverts);
+  if (ctx.badOutlines > 0 || longestOutline > kMaxLayerOutlineCorners) {
     step(rcBuildDistanceField(&ctx, *chf), "distance field");
     step(rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "regions");
     contours = traceOutlines();
