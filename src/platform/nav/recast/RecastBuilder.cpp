@@ -23,7 +23,7 @@ constexpr long long kMaxCells = 64ll * 1024 * 1024;
 // agents.
 constexpr int kMinRegionCells = 8 * 8;  // islands smaller than this are dropped
 constexpr int kMergeRegionCells = 20 * 20;  // watershed regions smaller than this are joined
-constexpr int kMaxLayerOutlineCorners = 256;
+constexpr int kMaxLayerOutlineCorners = 256;  // longer layer outlines go to watershed regions
 constexpr float kMaxEdgeLength = 12.0f;     // metres
 constexpr float kMaxSimplification = 1.3f;  // voxels
 constexpr int kVertsPerPoly = 6;
@@ -219,7 +219,8 @@ std::vector<unsigned char> RecastBuilder::build(const NavGeometry& geometry,
   };
   Owned<rcContourSet> contours = traceOutlines();
   int longestOutline = 0;
-  for (int i = 0; i < contours->nconts; ++i) longestOutline = std::max(longestOutline, contours->conts[i].nverts);
+  for (int i = 0; i < contours->nconts; ++i)
+    longestOutline = std::max(longestOutline, contours->conts[i].nverts);
   if (ctx.badOutlines > 0 || longestOutline > kMaxLayerOutlineCorners) {
     step(rcBuildDistanceField(&ctx, *chf), "distance field");
     step(rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "regions");
