@@ -8,6 +8,10 @@
 #include "Game.h"
 #include "platform/engine/RunLimits.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 namespace limits = platform::limits;
@@ -23,6 +27,16 @@ bool checkedNumber(const char* flag, const std::string& text, double lo, double 
   }
   out = *v;
   return true;
+}
+
+int play(const GameOptions& o) {
+  try {
+    Game game(o);
+    return game.run();
+  } catch (const std::exception& e) {
+    std::cerr << "commando: " << e.what() << "\n";
+    return 2;
+  }
 }
 
 }  // namespace
@@ -80,11 +94,12 @@ int main(int argc, char** argv) {
     o.screenshotFile = shot[1];
   }
   if (validate) return Game::validate();
-  try {
-    Game game(o);
-    return game.run();
-  } catch (const std::exception& e) {
-    std::cerr << "commando: " << e.what() << "\n";
-    return 2;
-  }
+  const int code = play(o);
+#ifdef __SANITIZE_ADDRESS__
+  // Leaks are looked for now, with the game gone and Mesa's worker threads idle, and not at
+  // exit, while Mesa's exit handlers stop them: LeakSanitizer's thread tracer has crashed
+  // there on a thread going away.
+  __lsan_do_leak_check();
+#endif
+  return code;
 }
