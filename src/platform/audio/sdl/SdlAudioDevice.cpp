@@ -1,6 +1,6 @@
 #include "platform/audio/sdl/SdlAudioDevice.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 namespace platform::audio {
 namespace {
@@ -13,9 +13,11 @@ void renderCallback(void* mixer, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(MixerConfig config, std::string& error) {
+  error = sdl::loadError();
+  if (!error.empty()) return nullptr;
   std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(config));
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
+  if (sdl::api().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = sdl::api().GetError();
     return nullptr;
   }
   device->subsystem_ = true;
@@ -30,21 +32,21 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(MixerConfig config, std::st
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts if the hardware wants another format, so the mixer
   // always renders 48 kHz stereo float.
-  device->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device->device_ = sdl::api().OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device->device_ == 0) {
-    error = SDL_GetError();
+    error = sdl::api().GetError();
     return nullptr;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
+  const char* driver = sdl::api().GetCurrentAudioDriver();
   device->name_ = std::string("sdl:") + (driver ? driver : "unknown");
-  SDL_PauseAudioDevice(device->device_, 0);
+  sdl::api().PauseAudioDevice(device->device_, 0);
   return device;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
   // Closing waits for a running callback, so the mixer is never rendered after this.
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (device_ != 0) sdl::api().CloseAudioDevice(device_);
+  if (subsystem_) sdl::api().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace platform::audio

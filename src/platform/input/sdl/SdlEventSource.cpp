@@ -1,6 +1,7 @@
 #include "platform/input/sdl/SdlEventSource.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -88,11 +89,11 @@ std::uint32_t buttonBit(MouseButton button) { return 1u << static_cast<unsigned>
 // Window points to drawable pixels (they differ on high-density screens), or 1 when the
 // window is unknown.
 glm::vec2 pixelsPerPoint(Uint32 windowId) {
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  SDL_Window* window = sdl::api().GetWindowFromID(windowId);
   if (!window) return {1, 1};
   int w = 0, h = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  SDL_GetWindowSizeInPixels(window, &pw, &ph);
+  sdl::api().GetWindowSize(window, &w, &h);
+  sdl::api().GetWindowSizeInPixels(window, &pw, &ph);
   if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return {1, 1};
   return {static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h)};
 }
@@ -100,15 +101,15 @@ glm::vec2 pixelsPerPoint(Uint32 windowId) {
 }  // namespace
 
 SdlEventSource::SdlEventSource() {
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot start SDL events: ") + SDL_GetError());
+  if (sdl::api().InitSubSystem(SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot start SDL events: ") + sdl::api().GetError());
 }
 
-SdlEventSource::~SdlEventSource() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+SdlEventSource::~SdlEventSource() { sdl::api().QuitSubSystem(SDL_INIT_EVENTS); }
 
 void SdlEventSource::poll(std::vector<Event>& out) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) translate(event, out);
+  while (sdl::api().PollEvent(&event)) translate(event, out);
 }
 
 int SdlEventSource::freePointerId() const {
@@ -180,9 +181,9 @@ void SdlEventSource::translate(const SDL_Event& e, std::vector<Event>& out) {
     case SDL_FINGERUP: {
       const SDL_TouchFingerEvent& f = e.tfinger;
       glm::vec2 size = screenSize_;
-      if (SDL_Window* window = SDL_GetWindowFromID(f.windowID)) {
+      if (SDL_Window* window = sdl::api().GetWindowFromID(f.windowID)) {
         int pw = 0, ph = 0;
-        SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        sdl::api().GetWindowSizeInPixels(window, &pw, &ph);
         if (pw > 0 && ph > 0) size = {pw, ph};
       }
       const glm::vec2 position = glm::vec2(f.x, f.y) * size;

@@ -2,7 +2,8 @@
 
 #include "platform/render/RenderError.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -24,20 +25,22 @@ bool set(const char* variable) {
 // offscreen window the offscreen driver is chosen unless video already runs, in which case a
 // hidden window of the running driver does the same job.
 void startVideo(bool offscreen) {
-  const bool chooseOffscreen = offscreen && SDL_WasInit(SDL_INIT_VIDEO) == 0;
-  if (chooseOffscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-  if (chooseOffscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (result != 0) throw RenderError(std::string("cannot start SDL video: ") + SDL_GetError());
+  if (const std::string why = sdl::loadError(); !why.empty()) throw RenderError(why);
+  const bool chooseOffscreen = offscreen && sdl::api().WasInit(SDL_INIT_VIDEO) == 0;
+  if (chooseOffscreen) sdl::api().SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  const int result = sdl::api().InitSubSystem(SDL_INIT_VIDEO);
+  if (chooseOffscreen) sdl::api().ResetHint(SDL_HINT_VIDEODRIVER);
+  if (result != 0) throw RenderError(std::string("cannot start SDL video: ") + sdl::api().GetError());
 }
 
 }  // namespace
 
 bool SdlGlWindow::displayAvailable() {
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool available = showsWindows(SDL_GetCurrentVideoDriver());
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!sdl::loadError().empty()) return false;
+  if (sdl::api().InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool available = showsWindows(sdl::api().GetCurrentVideoDriver());
+  sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
   return available;
 }
 
@@ -46,73 +49,73 @@ SdlGlWindow::SdlGlWindow(const WindowOptions& options) {
   startVideo(offscreen);
   offscreen_ = offscreen;
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  sdl::api().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Frames are drawn into the renderer's own framebuffer, which has the depth buffer.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  sdl::api().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.mode == WindowMode::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (offscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = sdl::api().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.size.x, options.size.y, flags);
   if (!window_) {
-    const std::string reason = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const std::string reason = sdl::api().GetError();
+    sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
     throw RenderError("cannot create a " + std::to_string(options.size.x) + "x" +
                       std::to_string(options.size.y) + " window: " + reason);
   }
-  context_ = SDL_GL_CreateContext(window_);
+  context_ = sdl::api().GL_CreateContext(window_);
   if (!context_) {
-    const std::string reason = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const std::string reason = sdl::api().GetError();
+    sdl::api().DestroyWindow(window_);
+    sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
     throw RenderError("cannot create an OpenGL 3.3 core context: " + reason);
   }
   // Vsync where the window system offers it; an offscreen window has nothing to wait for.
-  SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
+  sdl::api().GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
 }
 
 SdlGlWindow::~SdlGlWindow() {
-  SDL_GL_DeleteContext(context_);
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl::api().GL_DeleteContext(context_);
+  sdl::api().DestroyWindow(window_);
+  sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlGlWindow::makeCurrent() {
-  if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+  if (sdl::api().GL_GetCurrentContext() != context_) sdl::api().GL_MakeCurrent(window_, context_);
 }
 
-void SdlGlWindow::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlGlWindow::swapBuffers() { sdl::api().GL_SwapWindow(window_); }
 
 glm::ivec2 SdlGlWindow::drawableSize() const {
   glm::ivec2 size{0};
-  SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+  sdl::api().GL_GetDrawableSize(window_, &size.x, &size.y);
   return size;
 }
 
 glm::ivec2 SdlGlWindow::windowSize() const {
   glm::ivec2 size{0};
-  SDL_GetWindowSize(window_, &size.x, &size.y);
+  sdl::api().GetWindowSize(window_, &size.x, &size.y);
   return size;
 }
 
-std::uint32_t SdlGlWindow::windowId() const { return SDL_GetWindowID(window_); }
+std::uint32_t SdlGlWindow::windowId() const { return sdl::api().GetWindowID(window_); }
 
-bool SdlGlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool SdlGlWindow::fullscreen() const { return (sdl::api().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool SdlGlWindow::setFullscreen(bool on) {
-  return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  return sdl::api().SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
-void SdlGlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlGlWindow::setTitle(const std::string& title) { sdl::api().SetWindowTitle(window_, title.c_str()); }
 
 std::string SdlGlWindow::videoDriver() const {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl::api().GetCurrentVideoDriver();
   return driver ? driver : "";
 }
 
