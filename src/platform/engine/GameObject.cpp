@@ -14,6 +14,18 @@ Engine& GameObject::engine() const { return world_.engine(); }
 
 void GameObject::setActive(bool active) { world_.setActive(*this, active); }
 
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  world_.noteLabelChange();
+}
+
+void GameObject::setLayer(int layer) {
+  if ((layer & 31) == layer_) return;
+  layer_ = layer & 31;
+  world_.noteLabelChange();
+}
+
 Component* GameObject::attach(std::unique_ptr<Component> component) {
   return world_.attach(*this, std::move(component));
 }

@@ -109,6 +109,10 @@ class World {
   // Used by Transform and Component.
   void reparent(GameObject& object, GameObject* parent);
   void moveSibling(GameObject& object, int index);
+  // Counts the changes of any object's tag or layer, so that systems that mirror them (the
+  // physics filters) look again only after one.
+  uint64_t labelChanges() const { return labelChanges_; }
+  void noteLabelChange() { ++labelChanges_; }
   void setActive(GameObject& object, bool active);
   void setEnabled(Component& component, bool enabled);
   Component* attach(GameObject& object, std::unique_ptr<Component> component);
@@ -133,6 +137,7 @@ class World {
   void forgetDeferred(const GameObject& object);
 
   Engine& engine_;
+  uint64_t labelChanges_ = 0;
   HandleTable handles_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;

@@ -82,6 +82,10 @@ void PhysicsSystem::regroup(Collider& c, const std::string* joined) {
 void PhysicsSystem::pushPoses() {
   // Scenery and trigger volumes that code (or a parent) moved follow at once; kinematic
   // bodies travel to where their objects are; dynamic bodies moved by code teleport.
+  // Colliders take their objects' layers and tags too, only looked at after one changed.
+  const uint64_t labels = engine_.world().labelChanges();
+  const bool relabel = labels != seenLabels_;
+  seenLabels_ = labels;
   for (auto& [key, ref] : colliders_) {
     Collider* c = ref.get();
     if (!c || !c->id_) continue;
@@ -92,6 +96,7 @@ void PhysicsSystem::pushPoses() {
         c->lastPose_ = now;
       }
     }
+    if (!relabel) continue;
     if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
     if (!groupTags_.empty()) regroup(*c, nullptr);
   }

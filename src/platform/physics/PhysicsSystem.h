@@ -77,6 +77,7 @@ class PhysicsSystem final : public Subsystem {
   std::vector<Ref<Rigidbody>> bodies_;  // every rigid body that made a body; stale ones drop out
   uint64_t nextKey_ = 1;
   std::vector<std::string> groupTags_;  // group bit i + 1 is groupTags_[i]
+  uint64_t seenLabels_ = ~uint64_t(0);  // the world's labelChanges() at the last push
 };
 
 // Registers Collider types and Rigidbody.

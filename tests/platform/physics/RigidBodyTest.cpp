@@ -144,22 +144,31 @@ TEST_F(RigidBodyTest, SpinIsCappedAtMaxAngularVelocity) {
 }
 
 TEST_F(RigidBodyTest, KinematicBodiesPushDynamicOnesAndIgnoreForces) {
-  ground();
-  const ColliderId ball = dynamicSphere({0, 0.5f, 0}, 0.5f);
-  const BodyId pusher = body(BodyType::Kinematic, {-3, 0.5f, 0});
-  collider(pusher, BoxShape{Vec3(0.5f)});
-  run(30);  // let the ball settle
+  // After a short wait, and after one long enough for the ball to fall asleep and the
+  // standing pusher to rest.
+  for (const int settle : {30, 300}) {
+    SCOPED_TRACE(settle);
+    world = createBulletWorld();
+    ground();
+    const ColliderId ball = dynamicSphere({0, 0.5f, 0}, 0.5f);
+    const BodyId pusher = body(BodyType::Kinematic, {-3, 0.5f, 0});
+    collider(pusher, BoxShape{Vec3(0.5f)});
+    run(settle);
+    EXPECT_EQ(world->isSleeping(world->body(ball)), settle == 300);
 
-  world->addForce(pusher, {0, 1000, 0}, ForceMode::Impulse);
-  world->setVelocity(pusher, {0, 50, 0});
-  for (int i = 1; i <= 60; ++i) {
-    world->movePose(pusher,
-                    {{-3.0f + 4.0f * static_cast<float>(i) / 60.0f, 0.5f, 0}, Quat(1, 0, 0, 0)});
-    world->step(kStep);
+    world->addForce(pusher, {0, 1000, 0}, ForceMode::Impulse);
+    world->setVelocity(pusher, {0, 50, 0});
+    for (int i = 1; i <= 60; ++i) {
+      world->movePose(pusher,
+                      {{-3.0f + 4.0f * static_cast<float>(i) / 60.0f, 0.5f, 0}, Quat(1, 0, 0, 0)});
+      world->step(kStep);
+    }
+    EXPECT_NEAR(world->pose(pusher).position.y, 0.5f, 1e-6f) << "kinematic: no gravity, no forces";
+    EXPECT_NEAR(world->velocity(pusher).x, 4.0f, 1e-3f) << "reports the speed it was moved at";
+    EXPECT_GT(world->pose(world->body(ball)).position.x, 1.5f) << "the ball was shoved ahead";
+    run(30);
+    EXPECT_NEAR(world->velocity(pusher).x, 0.0f, 1e-6f) << "standing still again";
   }
-  EXPECT_NEAR(world->pose(pusher).position.y, 0.5f, 1e-6f) << "kinematic: no gravity, no forces";
-  EXPECT_NEAR(world->velocity(pusher).x, 4.0f, 1e-3f) << "reports the speed it was moved at";
-  EXPECT_GT(world->pose(world->body(ball)).position.x, 1.5f) << "the ball was shoved ahead";
 }
 
 TEST_F(RigidBodyTest, ABodyGivenAtRunTimeStartsFalling) {

@@ -293,21 +293,34 @@ void BulletWorld::readd(btCollisionObject* object) {
   }
 }
 
-// Bullet leaves sleeping bodies hanging in the air when their support goes away.
-void BulletWorld::wakeAround(const btCollisionObject& object) {
+// Bullet leaves sleeping bodies hanging in the air when their support goes away. Resting
+// kinematic bodies near scenery that moves or appears wake too, so that their triggers and
+// the scenery's meet.
+void BulletWorld::wakeAround(const btCollisionObject& object, bool dynamicToo) {
   struct Waker final : btBroadphaseAabbCallback {
+    Waker(BulletWorld& world, bool dynamicToo) : world(world), dynamicToo(dynamicToo) {}
     bool process(const btBroadphaseProxy* proxy) override {
       auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (!o->isStaticOrKinematicObject()) o->activate(true);
+      if (!o->isStaticOrKinematicObject()) {
+        if (dynamicToo) o->activate(true);
+      } else if (o->isKinematicObject() && o->getUserIndex() == kColliderObject) {
+        BodySlot& b = world.bodies_[world.colliders_[static_cast<uint32_t>(o->getUserIndex2())].body];
+        if (b.type == BodyType::Kinematic) {
+          b.placed = true;
+          world.setResting(b, false);
+        }
+      }
       return true;
     }
-  } waker;
+    BulletWorld& world;
+    bool dynamicToo;
+  } waker(*this, dynamicToo);
   btVector3 lo;
   btVector3 hi;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   const btVector3 margin(0.05f, 0.05f, 0.05f);
   broadphase_->aabbTest(lo - margin, hi + margin, waker);
-  if (!object.isStaticOrKinematicObject()) const_cast<btCollisionObject&>(object).activate(true);
+  if (dynamicToo && !object.isStaticOrKinematicObject()) const_cast<btCollisionObject&>(object).activate(true);
 }
 
 void BulletWorld::refilterCollider(uint32_t collider) {
@@ -332,7 +345,7 @@ btTransform BulletWorld::colliderTransform(const BodySlot& b, const ColliderSlot
 
 void BulletWorld::createObject(uint32_t collider) {
   ColliderSlot& c = colliders_[collider];
-  const BodySlot& b = bodies_[c.body];
+  BodySlot& b = bodies_[c.body];
   // Kinematic bodies' colliders and dynamic bodies' triggers are moved by us; Bullet must
   // keep checking them every step.
   const bool moving = b.type != BodyType::Static;
@@ -369,6 +382,13 @@ void BulletWorld::createObject(uint32_t collider) {
   }
   if (c.aside) asideSlots_.push_back(collider);
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  if (b.type == BodyType::Static) wakeAround(o, false);
+  if (b.type == BodyType::Kinematic) {
+    // A new object wakes its body's others, so that they sleep and wake together.
+    b.placed = true;
+    b.resting = true;
+    setResting(b, false);
+  }
 }
 
 void BulletWorld::destroyObject(ColliderSlot& c) {
@@ -495,7 +515,26 @@ void BulletWorld::refreshBody(uint32_t body) {
   }
 }
 
+void BulletWorld::setResting(BodySlot& b, bool resting) {
+  if (b.resting == resting) return;
+  b.resting = resting;
+  for (uint32_t slot : b.colliders) {
+    ColliderSlot& c = colliders_[slot];
+    if (!c.object) continue;
+    // A body that stood still through a step has no speed to push anything with.
+    if (auto* rigid = btRigidBody::upcast(c.object.get()); rigid && resting) {
+      rigid->setLinearVelocity(btVector3(0, 0, 0));
+      rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    c.object->forceActivationState(resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  }
+}
+
 void BulletWorld::placeObjects(BodySlot& b, bool teleport) {
+  if (b.type == BodyType::Kinematic) {
+    b.placed = true;
+    setResting(b, false);
+  }
   if (b.rigid) {
     const btTransform t = toBt(b.pose) * b.principal;
     b.rigid->setWorldTransform(t);
@@ -545,6 +584,8 @@ void BulletWorld::step(float dt) {
     BodySlot& b = bodies_[i];
     if (!b.alive) continue;
     if (b.type == BodyType::Kinematic) {
+      setResting(b, !b.placed);
+      b.placed = false;
       b.velocity = (b.pose.position - b.previousPose.position) / dt;
       b.angularVelocity = turnRate(b.previousPose.rotation, b.pose.rotation, dt);
       b.stepVelocity = b.velocity;

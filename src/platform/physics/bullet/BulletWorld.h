@@ -181,6 +181,11 @@ class BulletWorld final : public PhysicsWorld {
     Vec3 stepVelocity{0.0f};
     Vec3 stepAngularVelocity{0.0f};
     Vec3 stepCenter{0.0f};
+    // Kinematic: through a step in which the body stood still, Bullet lets its colliders
+    // sleep (it would otherwise work out their speed and boxes again every step); being
+    // placed, or something near it waking, wakes them.
+    bool placed = true;    // placed or given an object since the last step
+    bool resting = false;  // its objects sleep
   };
 
   struct Touch {
@@ -224,8 +229,9 @@ class BulletWorld final : public PhysicsWorld {
   btCollisionWorld& worldOf(const ColliderSlot& c) const { return c.aside ? *aside_ : *world_; }
   void updateAabb(ColliderSlot& c) { worldOf(c).updateSingleAabb(c.object.get()); }
   void collectAsideContacts();
-  void wakeAround(const btCollisionObject& object);
+  void wakeAround(const btCollisionObject& object, bool dynamicToo = true);
   void placeObjects(BodySlot& b, bool teleport);
+  void setResting(BodySlot& b, bool resting);
   void applyDynamicSettings(BodySlot& b);
   void applyMassProperties(BodySlot& b);
   void ccdFor(BodySlot& b);
