@@ -7,45 +7,58 @@
 namespace platform {
 
 void PoseMixer::begin() {
-  for (auto& [key, b] : bindings_) b.contributions.clear();
+  for (Binding& b : bindings_) b.contributions.clear();
 }
 
-PoseMixer::Binding* PoseMixer::bind(GameObject& root, const AnimationTrack& track, const AnimationClip& clip,
-                                    const Warn& warn) {
-  auto it = bindings_.find(KeyView{track.path, track.property});
-  if (it == bindings_.end()) it = bindings_.emplace(Key{track.path, track.property}, Binding{}).first;
-  Binding& b = it->second;
-  if (b.target) return &b;
-  if (b.missing) return nullptr;
+const std::vector<size_t>& PoseMixer::bindingsOf(const AnimationClip& clip) {
+  for (const auto& [known, slots] : clips_)
+    if (known == &clip) return slots;
+  std::vector<size_t> slots;
+  slots.reserve(clip.tracks.size());
+  for (const AnimationTrack& track : clip.tracks) {
+    auto [it, added] = index_.try_emplace(Key{track.path, track.property}, bindings_.size());
+    if (added) bindings_.emplace_back();
+    slots.push_back(it->second);
+  }
+  clips_.emplace_back(&clip, std::move(slots));
+  return clips_.back().second;
+}
+
+bool PoseMixer::resolve(Binding& b, GameObject& root, const AnimationTrack& track, const AnimationClip& clip,
+                        const Warn& warn) {
+  if (b.missing) return false;
   Transform* t = track.path.empty() ? &root.transform() : root.transform().find(track.path);
   if (!t) {
     b.missing = true;
     warn("clip \"" + clip.name + "\" animates \"" + track.path + "\", which is not below \"" + root.path() + "\"");
-    return nullptr;
+    return false;
   }
   // The value before any clip moved it: what weight left over by the clips blends towards.
   b.target = &t->gameObject();
   b.property = track.property;
   b.rest = track.property == TrackProperty::Scale ? t->localScale() : t->localPosition();
   b.restRotation = t->localRotation();
-  return &b;
+  return true;
 }
 
 void PoseMixer::add(GameObject& root, const AnimationClip& clip, float clipTime, float weight, int layer,
                     const Warn& warn) {
   if (weight <= 0) return;
-  for (const AnimationTrack& track : clip.tracks) {
+  const std::vector<size_t>& slots = bindingsOf(clip);
+  for (size_t i = 0; i < clip.tracks.size(); ++i) {
+    const AnimationTrack& track = clip.tracks[i];
     if (track.keys.empty()) continue;
-    Binding* b = bind(root, track, clip, warn);
-    if (!b) continue;
+    Binding& b = bindings_[slots[i]];
+    // A target that went away is looked for again.
+    if (!b.target && !resolve(b, root, track, clip, warn)) continue;
     const Vec3 v = track.sample(clipTime);
-    b->contributions.push_back(
+    b.contributions.push_back(
         {layer, weight, v, track.property == TrackProperty::Rotation ? math::euler(v) : math::identity()});
   }
 }
 
 void PoseMixer::apply() {
-  for (auto& [key, b] : bindings_) {
+  for (Binding& b : bindings_) {
     if (b.contributions.empty()) continue;
     GameObject* target = b.target.get();
     if (!target) continue;  // went away this frame; bind() looks for it again

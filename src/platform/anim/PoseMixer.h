@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,7 +27,11 @@ class PoseMixer {
   void add(GameObject& root, const AnimationClip& clip, float clipTime, float weight, int layer, const Warn& warn);
   void apply();
   // Forgets targets and rest values (the clips changed).
-  void clear() { bindings_.clear(); }
+  void clear() {
+    bindings_.clear();
+    index_.clear();
+    clips_.clear();
+  }
 
  private:
   struct Contribution {
@@ -46,27 +49,21 @@ class PoseMixer {
     std::vector<Contribution> contributions;
   };
 
-  Binding* bind(GameObject& root, const AnimationTrack& track, const AnimationClip& clip, const Warn& warn);
+  // The binding of each of the clip's tracks, found by path and property the first time the
+  // clip plays; later frames go straight to them.
+  const std::vector<size_t>& bindingsOf(const AnimationClip& clip);
+  // Finds the binding's target below `root`: false (and one warning) when there is none.
+  static bool resolve(Binding& b, GameObject& root, const AnimationTrack& track, const AnimationClip& clip,
+                      const Warn& warn);
 
-  // Keyed by the track's path and property; looked up every frame for every track, so the
-  // lookup takes the track's own path without copying it.
   struct Key {
     std::string path;
     TrackProperty property;
+    bool operator<(const Key& o) const { return path != o.path ? path < o.path : property < o.property; }
   };
-  struct KeyView {
-    std::string_view path;
-    TrackProperty property;
-  };
-  struct KeyOrder {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      const std::string_view pa = a.path, pb = b.path;
-      return pa != pb ? pa < pb : a.property < b.property;
-    }
-  };
-  std::map<Key, Binding, KeyOrder> bindings_;
+  std::vector<Binding> bindings_;         // one per animated property, shared by the clips
+  std::map<Key, size_t> index_;            // bindings_ by path and property
+  std::vector<std::pair<const AnimationClip*, std::vector<size_t>>> clips_;  // an object plays a few
 };
 
 }  // namespace platform

@@ -44,6 +44,7 @@ void Collider::create() {
     bd.type = physics::BodyType::Static;
     bd.pose = poseOf(transform());
     ownBody_ = w.createBody(bd);
+    sys->enrollOwnBody(*this);
     body = ownBody_;
     local = {center * transform().lossyScale(), math::identity()};
     lastPose_ = bd.pose;

@@ -58,6 +58,7 @@ class Collider : public Component {
   physics::ColliderId id_;
   uint64_t key_ = 0;
   physics::BodyId ownBody_;  // a static body of its own when no rigid body carries it
+  bool ownBodyListed_ = false;  // in the system's list of colliders with bodies of their own
   Ref<Rigidbody> body_;
   physics::Pose lastPose_;
   std::string filterTag_;  // the object's tag when its filter group was last worked out

@@ -83,22 +83,29 @@ void PhysicsSystem::pushPoses() {
   // Scenery and trigger volumes that code (or a parent) moved follow at once; kinematic
   // bodies travel to where their objects are; dynamic bodies moved by code teleport.
   // Colliders take their objects' layers and tags too, only looked at after one changed.
-  const uint64_t labels = engine_.world().labelChanges();
-  const bool relabel = labels != seenLabels_;
-  seenLabels_ = labels;
-  for (auto& [key, ref] : colliders_) {
+  std::erase_if(ownBodies_, [](const Ref<Collider>& ref) {
     Collider* c = ref.get();
-    if (!c || !c->id_) continue;
-    if (c->ownBody_) {
-      const Pose now = poseOf(c->transform());
-      if (!samePose(now, c->lastPose_)) {
-        world_->setPose(c->ownBody_, now);
-        c->lastPose_ = now;
-      }
+    if (c && c->ownBody_) return false;
+    if (c) c->ownBodyListed_ = false;
+    return true;
+  });
+  for (const Ref<Collider>& ref : ownBodies_) {
+    Collider* c = ref.get();
+    const Pose now = poseOf(c->transform());
+    if (!samePose(now, c->lastPose_)) {
+      world_->setPose(c->ownBody_, now);
+      c->lastPose_ = now;
     }
-    if (!relabel) continue;
-    if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
-    if (!groupTags_.empty()) regroup(*c, nullptr);
+  }
+  const uint64_t labels = engine_.world().labelChanges();
+  if (labels != seenLabels_) {
+    seenLabels_ = labels;
+    for (auto& [key, ref] : colliders_) {
+      Collider* c = ref.get();
+      if (!c || !c->id_) continue;
+      if (world_->layer(c->id_) != c->gameObject().layer()) world_->setLayer(c->id_, c->gameObject().layer());
+      if (!groupTags_.empty()) regroup(*c, nullptr);
+    }
   }
   std::erase_if(bodies_, [](const Ref<Rigidbody>& r) { return !r; });
   for (const Ref<Rigidbody>& ref : bodies_) {

@@ -58,6 +58,12 @@ class PhysicsSystem final : public Subsystem {
   // collider meets everything, as if it had none).
   uint32_t groupOf(const std::string& tag) const;
   uint32_t maskFor(const std::string& onlyTag);
+  // A collider that made a body of its own: its object's moves are looked for every step.
+  void enrollOwnBody(Collider& c) {
+    if (c.ownBodyListed_) return;
+    c.ownBodyListed_ = true;
+    ownBodies_.push_back(&c);
+  }
   void enrollBody(Rigidbody& body) {
     if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
   }
@@ -75,6 +81,7 @@ class PhysicsSystem final : public Subsystem {
   std::unique_ptr<PhysicsWorld> world_;
   std::unordered_map<uint64_t, Ref<Collider>> colliders_;
   std::vector<Ref<Rigidbody>> bodies_;  // every rigid body that made a body; stale ones drop out
+  std::vector<Ref<Collider>> ownBodies_;  // colliders that made a body of their own; likewise
   uint64_t nextKey_ = 1;
   std::vector<std::string> groupTags_;  // group bit i + 1 is groupTags_[i]
   uint64_t seenLabels_ = ~uint64_t(0);  // the world's labelChanges() at the last push
