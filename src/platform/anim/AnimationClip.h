@@ -40,6 +40,7 @@ struct EnumNames<TrackProperty> {
 struct Keyframe {
   float time = 0;
   Vec3 value{0};
+  bool operator==(const Keyframe&) const = default;
 };
 
 // Keys travel as [time, x, y, z].
@@ -66,6 +67,7 @@ struct AnimationTrack {
   // Position and scale as they are; rotation as Euler degrees.
   Vec3 sample(float time) const;
 
+  bool operator==(const AnimationTrack&) const = default;
   static void describeRecord(RecordFields<AnimationTrack>& f) {
     f.field("path", &AnimationTrack::path).field("property", &AnimationTrack::property);
     f.field("keys", &AnimationTrack::keys);
@@ -86,6 +88,7 @@ struct AnimationClip {
   // The time within the clip that `time` (which runs past the ends) shows under `mode`.
   static float wrap(float time, float length, WrapMode mode);
 
+  bool operator==(const AnimationClip&) const = default;
   static void describeRecord(RecordFields<AnimationClip>& f) {
     f.field("name", &AnimationClip::name).field("length", &AnimationClip::length);
     f.field("wrapMode", &AnimationClip::wrapMode).field("layer", &AnimationClip::layer);

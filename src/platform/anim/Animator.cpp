@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -23,14 +25,31 @@ const char* kindName(AnimatorParameterType t) {
 
 bool isNumber(AnimatorParameterType t) { return t == AnimatorParameterType::Float || t == AnimatorParameterType::Int; }
 
+// Soldiers by the hundred play one controller. They share one copy of it, found among the
+// copies in use by content: its clips and keys are most of what an animator reads in a frame,
+// and a copy each would be read from memory afresh for every one of them.
+std::shared_ptr<const AnimatorController> shared(AnimatorController c) {
+  static std::mutex mutex;
+  static std::vector<std::weak_ptr<const AnimatorController>> inUse;
+  std::lock_guard lock(mutex);
+  std::erase_if(inUse, [](const std::weak_ptr<const AnimatorController>& w) { return w.expired(); });
+  for (const auto& w : inUse)
+    if (auto known = w.lock(); known && *known == c) return known;
+  auto made = std::make_shared<const AnimatorController>(std::move(c));
+  inUse.push_back(made);
+  return made;
+}
+
 }  // namespace
+
+Animator::Animator() : controller_(shared({})) {}
 
 // --- Set-up --------------------------------------------------------------------------------
 
 void Animator::setController(AnimatorController c) {
   c.check();
   for (AnimationClip& clip : c.clips) clip.prepare();
-  controller_ = std::move(c);
+  controller_ = shared(std::move(c));
   mixer_.clear();
   warned_.clear();
   build();
@@ -38,7 +57,7 @@ void Animator::setController(AnimatorController c) {
 
 void Animator::build() {
   values_.clear();
-  for (const AnimatorParameter& p : controller_.parameters) {
+  for (const AnimatorParameter& p : controller_->parameters) {
     Value v{p.type};
     if (p.type == AnimatorParameterType::Float) v.number = p.defaultFloat;
     if (p.type == AnimatorParameterType::Int) v.number = static_cast<float>(p.defaultInt);
@@ -46,11 +65,11 @@ void Animator::build() {
     values_.push_back(v);
   }
   layers_.clear();
-  for (const AnimatorLayer& layer : controller_.layers) {
+  for (const AnimatorLayer& layer : controller_->layers) {
     LayerRun run;
     for (const AnimatorState& s : layer.states) {
       StateRun st{&s, nullptr, s.length};
-      for (const AnimationClip& clip : controller_.clips)
+      for (const AnimationClip& clip : controller_->clips)
         if (clip.name == s.clip) {
           st.clip = &clip;
           st.length = clip.duration();
@@ -74,7 +93,7 @@ void Animator::build() {
 void Animator::reset() {
   for (size_t i = 0; i < layers_.size(); ++i) {
     LayerRun& l = layers_[i];
-    const int d = stateIndex(l, controller_.layers[i].defaultState);
+    const int d = stateIndex(l, controller_->layers[i].defaultState);
     l.current = d < 0 ? 0 : d;
     l.time = 0;
     l.next = -1;
@@ -93,8 +112,8 @@ void Animator::warnOnce(const std::string& key, const std::string& line) const {
 // --- Parameters ----------------------------------------------------------------------------
 
 int Animator::parameterIndex(const std::string& name) const {
-  for (size_t i = 0; i < controller_.parameters.size(); ++i)
-    if (controller_.parameters[i].name == name) return static_cast<int>(i);
+  for (size_t i = 0; i < controller_->parameters.size(); ++i)
+    if (controller_->parameters[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -282,7 +301,7 @@ void Animator::step(float dt) {
       }
       continue;
     }
-    const AnimatorLayer& desc = controller_.layers[li];
+    const AnimatorLayer& desc = controller_->layers[li];
     const int here = l.firstOfName[static_cast<size_t>(l.current)];
     for (const bool any : {true, false}) {
       bool fired = false;
@@ -312,7 +331,7 @@ void Animator::applyPose() {
   const PoseMixer::Warn report = [this](const std::string& line) { warnOnce("pose " + line, line); };
   for (size_t li = 0; li < layers_.size(); ++li) {
     const LayerRun& l = layers_[li];
-    const float w = li == 0 ? 1.0f : std::clamp(controller_.layers[li].weight, 0.0f, 1.0f);
+    const float w = li == 0 ? 1.0f : std::clamp(controller_->layers[li].weight, 0.0f, 1.0f);
     const float f = l.next >= 0 ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 0.0f;
     const auto add = [&](int state, float time, float weight) {
       const StateRun& s = l.states[state];

@@ -9,6 +9,7 @@
 // Enabling it starts every layer over in its default state (unless keepStateOnDisable);
 // parameters keep their values. Unknown parameters and states are reported once each and
 // otherwise ignored; Int and Float parameters accept either setter.
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ class Animator : public Component {
   float speed = 1;  // scales every state's speed
   bool keepStateOnDisable = false;
 
-  const AnimatorController& controller() const { return controller_; }
+  Animator();
+  const AnimatorController& controller() const { return *controller_; }
   // Starts the layers over in their default states and the parameters at their defaults.
   // Throws FieldError for a controller whose names lead nowhere (see check()).
   void setController(AnimatorController controller);
@@ -117,8 +119,8 @@ class Animator : public Component {
   void warnOnce(const std::string& key, const std::string& line) const;
   bool playOp(const std::string& state) { return Play(state); }
 
-  AnimatorController controller_;
-  std::vector<Value> values_;  // parallel to controller_.parameters
+  std::shared_ptr<const AnimatorController> controller_;  // shared by the animators that play it
+  std::vector<Value> values_;  // parallel to controller_->parameters
   std::vector<LayerRun> layers_;
   bool entered_ = false;  // the layers have entered their default states once
   PoseMixer mixer_;

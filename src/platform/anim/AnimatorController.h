@@ -39,6 +39,7 @@ struct AnimatorParameter {
   float defaultFloat = 0;
   int defaultInt = 0;
   bool defaultBool = false;
+  bool operator==(const AnimatorParameter&) const = default;
   static void describeRecord(RecordFields<AnimatorParameter>& f) {
     f.field("name", &AnimatorParameter::name).field("type", &AnimatorParameter::type);
     f.field("defaultFloat", &AnimatorParameter::defaultFloat).field("defaultInt", &AnimatorParameter::defaultInt);
@@ -59,6 +60,7 @@ struct AnimatorCondition {
   std::string parameter;
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   float threshold = 0;
+  bool operator==(const AnimatorCondition&) const = default;
   static void describeRecord(RecordFields<AnimatorCondition>& f) {
     f.field("parameter", &AnimatorCondition::parameter).field("mode", &AnimatorCondition::mode);
     f.field("threshold", &AnimatorCondition::threshold);
@@ -74,6 +76,7 @@ struct AnimatorTransition {
   bool hasExitTime = false;
   float exitTime = 1;                // normalised time of `from` at which it may leave
   bool canTransitionToSelf = false;  // for "*": may restart the state it is in
+  bool operator==(const AnimatorTransition&) const = default;
   static void describeRecord(RecordFields<AnimatorTransition>& f) {
     f.field("from", &AnimatorTransition::from).field("to", &AnimatorTransition::to);
     f.field("conditions", &AnimatorTransition::conditions).field("duration", &AnimatorTransition::duration);
@@ -88,6 +91,7 @@ struct AnimatorState {
   float length = 1;  // seconds, when there is no clip
   float speed = 1;
   bool loop = false;
+  bool operator==(const AnimatorState&) const = default;
   static void describeRecord(RecordFields<AnimatorState>& f) {
     f.field("name", &AnimatorState::name).field("clip", &AnimatorState::clip);
     f.field("length", &AnimatorState::length).field("speed", &AnimatorState::speed);
@@ -101,6 +105,7 @@ struct AnimatorLayer {
   std::string defaultState;  // "" takes the first state
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;  // tried in order; "*" ones first
+  bool operator==(const AnimatorLayer&) const = default;
   static void describeRecord(RecordFields<AnimatorLayer>& f) {
     f.field("name", &AnimatorLayer::name).field("weight", &AnimatorLayer::weight);
     f.field("defaultState", &AnimatorLayer::defaultState).field("states", &AnimatorLayer::states);
@@ -115,6 +120,7 @@ struct AnimatorController {
   // Throws FieldError naming the first state, transition, condition or clip that refers to
   // something that is not there, or a name used twice.
   void check() const;
+  bool operator==(const AnimatorController&) const = default;
   static void describeRecord(RecordFields<AnimatorController>& f) {
     f.field("parameters", &AnimatorController::parameters).field("layers", &AnimatorController::layers);
     f.field("clips", &AnimatorController::clips);

@@ -67,6 +67,27 @@ TEST_F(AnimatorTest, StartsInTheDefaultState) {
   EXPECT_FALSE(animator->isInTransition());
 }
 
+// A crowd playing one controller shares one copy of it, yet each keeps its own state.
+TEST_F(AnimatorTest, AnimatorsWithEqualControllersShareOneCopyAndRunApart) {
+  GameObject* other = engine.createObject("Other");
+  engine.createObject("Arm", other);
+  auto* twin = other->addComponent<Animator>();
+  twin->setController(soldier());
+  EXPECT_EQ(&twin->controller(), &animator->controller());
+  AnimatorController changed = soldier();
+  changed.clips[1].tracks[0].keys[1].value.x = 3;
+  auto* third = engine.createObject("Third")->addComponent<Animator>();
+  third->setController(changed);
+  EXPECT_NE(&third->controller(), &animator->controller()) << "a key apart is another controller";
+
+  twin->SetFloat("State_ID", 1);
+  run(0.5f);
+  EXPECT_EQ(twin->currentStateName(), "Walk");
+  EXPECT_EQ(state(), "Idle");
+  EXPECT_FLOAT_EQ(other->transform().find("Arm")->localPosition().x, 2.0f);
+  EXPECT_FLOAT_EQ(arm->transform().localPosition().x, 0.0f);
+}
+
 TEST_F(AnimatorTest, NumberParametersChangeTheStateThroughACrossFade) {
   animator->SetInteger("State_ID", 1);  // a Float parameter takes an int too
   EXPECT_EQ(animator->GetFloat("State_ID"), 1.0f);
