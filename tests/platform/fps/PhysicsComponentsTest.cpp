@@ -116,6 +116,11 @@ TEST_F(PhysicsComponents, CastsAnswerWithComponents) {
   hit = physics.raycast({0, 1, 0}, {0, 0, 1}, 100, physics::layerBit(13));
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 7.9f, 1e-3f);
+  // So does a new layer.
+  wall->setLayer(12);
+  engine.frame();
+  EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 1}, 100, physics::layerBit(13)));
+  EXPECT_TRUE(physics.raycast({0, 1, 0}, {0, 0, 1}, 100, physics::layerBit(12)));
 }
 
 }  // namespace
