@@ -25,9 +25,9 @@ const char* kindName(AnimatorParameterType t) {
 
 bool isNumber(AnimatorParameterType t) { return t == AnimatorParameterType::Float || t == AnimatorParameterType::Int; }
 
-// Soldiers by the hundred play one controller. They share one copy of it, found among the
-// copies in use by content: its clips and keys are most of what an animator reads in a frame,
-// and a copy each would be read from memory afresh for every one of them.
+// A crowd of characters made from one template plays one controller. They share one copy of
+// it, found among the copies in use by content: its clips and keys are most of what an
+// animator reads in a frame, and a copy each would be read from memory afresh for every one.
 std::shared_ptr<const AnimatorController> shared(AnimatorController c) {
   static std::mutex mutex;
   static std::vector<std::weak_ptr<const AnimatorController>> inUse;
