@@ -305,10 +305,7 @@ void BulletWorld::wakeAround(const btCollisionObject& object, bool dynamicToo) {
         if (dynamicToo) o->activate(true);
       } else if (o->isKinematicObject() && o->getUserIndex() == kColliderObject) {
         BodySlot& b = world.bodies_[world.colliders_[static_cast<uint32_t>(o->getUserIndex2())].body];
-        if (b.type == BodyType::Kinematic) {
-          b.placed = true;
-          world.setResting(b, false);
-        }
+        if (b.type == BodyType::Kinematic) world.wake(b);
       }
       return true;
     }
@@ -383,12 +380,8 @@ void BulletWorld::createObject(uint32_t collider) {
   if (c.aside) asideSlots_.push_back(collider);
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   if (b.type == BodyType::Static) wakeAround(o, false);
-  if (b.type == BodyType::Kinematic) {
-    // A new object wakes its body's others, so that they sleep and wake together.
-    b.placed = true;
-    b.resting = true;
-    setResting(b, false);
-  }
+  // A new object wakes its body's others, so that they sleep and wake together.
+  if (b.type == BodyType::Kinematic) wake(b);
 }
 
 void BulletWorld::destroyObject(ColliderSlot& c) {
@@ -530,11 +523,13 @@ void BulletWorld::setResting(BodySlot& b, bool resting) {
   }
 }
 
+void BulletWorld::wake(BodySlot& b) {
+  b.placed = true;
+  setResting(b, false);
+}
+
 void BulletWorld::placeObjects(BodySlot& b, bool teleport) {
-  if (b.type == BodyType::Kinematic) {
-    b.placed = true;
-    setResting(b, false);
-  }
+  if (b.type == BodyType::Kinematic) wake(b);
   if (b.rigid) {
     const btTransform t = toBt(b.pose) * b.principal;
     b.rigid->setWorldTransform(t);

@@ -232,6 +232,7 @@ class BulletWorld final : public PhysicsWorld {
   void wakeAround(const btCollisionObject& object, bool dynamicToo = true);
   void placeObjects(BodySlot& b, bool teleport);
   void setResting(BodySlot& b, bool resting);
+  void wake(BodySlot& b);  // a kinematic body: placed now, its objects awake
   void applyDynamicSettings(BodySlot& b);
   void applyMassProperties(BodySlot& b);
   void ccdFor(BodySlot& b);
