@@ -3,13 +3,14 @@
 // collider when Bullet reports a hit.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/BulletWorld.h"
+#include "platform/physics/bullet/RayPrimitive.h"
 
 namespace platform::physics {
 namespace {
@@ -77,51 +78,44 @@ class ClosestRay final : public btCollisionWorld::RayResultCallback {
 // crowd or across a yard full of crates visits every box along it. This walks the
 // broadphase's trees itself, the nearer child first, and leaves out every node that starts
 // beyond the nearest hit so far; it finds the same hit after a test or two. (A node's box
-// holds every collider under it, so nothing in a farther box can be nearer.)
+// holds every collider under it, so nothing in a farther box can be nearer.) Spheres,
+// capsules and boxes are answered in closed form, the rest by Bullet.
 class RayBoxes final {
  public:
-  RayBoxes(const btVector3& from, const btVector3& to, const ClosestRay& filter)
-      : from_(from), to_(to), filter_(filter) {
-    btVector3 dir = to - from;
+  RayBoxes(const btVector3& from, const btVector3& to, ClosestRay& ray)
+      : from_(from), to_(to), ray_(ray) {
+    const btVector3 dir = to - from;
     length_ = dir.length();
-    dir /= length_;
+    unit_ = dir / length_;
     for (int i = 0; i < 3; ++i) {
-      inverse_[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-      signs_[i] = inverse_[i] < 0;
+      // Per unit of the ray's fraction, so that entries compare with the nearest hit as they are.
+      inverse_[i] = unit_[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / (unit_[i] * length_);
     }
   }
   // Both of our worlds keep their colliders in a btDbvtBroadphase.
-  void test(btBroadphaseInterface& broadphase, ClosestRay& ray) {
+  void test(btBroadphaseInterface& broadphase) {
     auto& trees = static_cast<btDbvtBroadphase&>(broadphase);
-    const btTransform from(btQuaternion::getIdentity(), from_), to(btQuaternion::getIdentity(), to_);
-    // One stack for every ray of this thread: a ray would otherwise allocate its own.
-    static thread_local std::vector<Node> stack;
-    stack.clear();
-    stack_ = &stack;
-    for (const btDbvt& set : trees.m_sets) push(set.m_root, ray);
-    while (!stack.empty()) {
-      const Node next = stack.back();
-      stack.pop_back();
-      if (next.entry > ray.m_closestHitFraction) continue;
+    size_ = 0;
+    for (const btDbvt& set : trees.m_sets) {
+      if (set.m_root) push(set.m_root, entry(set.m_root->volume));
+    }
+    while (size_ > 0) {
+      const Node next = stack()[--size_];
+      if (next.entry > ray_.m_closestHitFraction) continue;
       if (!next.node->isleaf()) {
         // The farther child goes on the stack first, so the nearer one is walked first.
-        Node a, b;
-        const bool hasA = crossed(next.node->childs[0], ray, a), hasB = crossed(next.node->childs[1], ray, b);
-        if (hasA && hasB && a.entry < b.entry) std::swap(a, b);
-        if (hasA) stack.push_back(a);
-        if (hasB) stack.push_back(b);
+        const btDbvtNode* a = next.node->childs[0];
+        const btDbvtNode* b = next.node->childs[1];
+        btScalar ea = entry(a->volume), eb = entry(b->volume);
+        if (ea < eb) {
+          std::swap(a, b);
+          std::swap(ea, eb);
+        }
+        push(a, ea);
+        push(b, eb);
         continue;
       }
-      auto* proxy = static_cast<btBroadphaseProxy*>(next.node->data);
-      if (!filter_.needsCollision(proxy)) continue;
-      // The collider's own box, as tight as the broadphase knows it.
-      const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-      btScalar entry = 0;
-      if (!btRayAabb2(from_, inverse_, signs_, bounds, entry, 0, length_)) continue;
-      if (std::max<btScalar>(entry, 0) / length_ > ray.m_closestHitFraction) continue;
-      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
-                                      ray);
+      leaf(*static_cast<btBroadphaseProxy*>(next.node->data));
     }
   }
 
@@ -130,24 +124,64 @@ class RayBoxes final {
     btScalar entry = 0;  // fraction of the ray where it enters the node's box
     const btDbvtNode* node = nullptr;
   };
-  bool crossed(const btDbvtNode* node, const ClosestRay& ray, Node& out) const {
-    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-    btScalar entry = 0;
-    if (!btRayAabb2(from_, inverse_, signs_, bounds, entry, 0, length_)) return false;
-    out = {std::max<btScalar>(entry, 0) / length_, node};
-    return out.entry <= ray.m_closestHitFraction;
+  static constexpr btScalar kMissed = BT_LARGE_FLOAT;
+
+  // The fraction of the ray where it enters a box (0 when it starts inside), or kMissed.
+  btScalar entry(const btVector3& lo, const btVector3& hi) const {
+    const btVector3 t1 = (lo - from_) * inverse_, t2 = (hi - from_) * inverse_;
+    const btScalar enter = std::max({std::min(t1.x(), t2.x()), std::min(t1.y(), t2.y()),
+                                     std::min(t1.z(), t2.z()), btScalar(0)});
+    const btScalar leave = std::min({std::max(t1.x(), t2.x()), std::max(t1.y(), t2.y()),
+                                     std::max(t1.z(), t2.z()), btScalar(1)});
+    return enter <= leave ? enter : kMissed;
   }
-  void push(const btDbvtNode* root, const ClosestRay& ray) {
-    Node n;
-    if (root && crossed(root, ray, n)) stack_->push_back(n);
+  btScalar entry(const btDbvtVolume& v) const { return entry(v.Mins(), v.Maxs()); }
+
+  void push(const btDbvtNode* node, btScalar entry) {
+    if (entry > ray_.m_closestHitFraction) return;
+    if (size_ == capacity_) {
+      // Deeper than the fixed stack: it moves to the heap for the rest of this ray.
+      if (spill_.empty()) spill_.assign(fixed_, fixed_ + size_);
+      capacity_ *= 2;
+      spill_.resize(capacity_);
+    }
+    stack()[size_++] = {entry, node};
+  }
+  Node* stack() { return spill_.empty() ? fixed_ : spill_.data(); }
+
+  void leaf(btBroadphaseProxy& proxy) {
+    if (!ray_.needsCollision(&proxy)) return;
+    // The collider's own box, as tight as the broadphase knows it.
+    if (entry(proxy.m_aabbMin, proxy.m_aabbMax) > ray_.m_closestHitFraction) return;
+    auto* object = static_cast<btCollisionObject*>(proxy.m_clientObject);
+    RayEntry hit;
+    switch (rayPrimitive(*object, from_, unit_, length_, hit)) {
+      case RayAnswer::Miss:
+        return;
+      case RayAnswer::Hit: {
+        btCollisionWorld::LocalRayResult result(object, nullptr, hit.normal, hit.distance / length_);
+        ray_.addSingleResult(result, true);
+        return;
+      }
+      case RayAnswer::NotPrimitive: {
+        const btTransform from(btQuaternion::getIdentity(), from_);
+        const btTransform to(btQuaternion::getIdentity(), to_);
+        btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), ray_);
+        return;
+      }
+    }
   }
 
-  btVector3 from_, to_;
+  btVector3 from_, to_, unit_;
   btVector3 inverse_;
-  unsigned int signs_[3] = {0, 0, 0};
   btScalar length_ = 0;
-  const ClosestRay& filter_;
-  std::vector<Node>* stack_ = nullptr;
+  ClosestRay& ray_;
+  // Deep enough for the trees of any of our levels; a deeper one spills to the heap.
+  static constexpr int kFixedDepth = 64;
+  Node fixed_[kFixedDepth];
+  int size_ = 0, capacity_ = kFixedDepth;
+  std::vector<Node> spill_;
 };
 
 class AllRays final : public btCollisionWorld::RayResultCallback {
@@ -291,7 +325,7 @@ std::optional<RaycastHit> BulletWorld::raycast(const Vec3& origin, const Vec3& d
   const btVector3 to = from + unit * length;
   ClosestRay ray(*this, layerMask, includeTriggers);
   RayBoxes boxes(from, to, ray);
-  eachWorld(includeTriggers, [&](btCollisionWorld& w) { boxes.test(*w.getBroadphase(), ray); });
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { boxes.test(*w.getBroadphase()); });
   if (ray.collider == kNoSlot) return std::nullopt;
   const float f = ray.m_closestHitFraction;
   return makeHit(ray.collider, from.lerp(to, f), ray.normal, f * length);
