@@ -215,6 +215,30 @@ TEST_F(NavAgentsTest, TwoAgentsPassEachOtherHeadOn) {
   EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
 }
 
+TEST_F(NavAgentsTest, StandingAgentsArePushedApartAndStayInTheWayOfWalkers) {
+  // Dropped into one another: one never sent anywhere, one stopped before it set off. They
+  // part all the same.
+  const AgentId idle = crowd->add({-15, 0, -5}, {});
+  const AgentId stopped = crowd->add({-14.7f, 0, -5}, {});
+  crowd->setDestination(stopped, {-15, 0, 15});
+  crowd->stop(stopped);
+  run(2.0f);
+  EXPECT_GT(glm::length(crowd->position(idle) - crowd->position(stopped)), 0.9f);
+
+  // A walker sent straight through the idle one's place goes round it or shoves it aside.
+  const Vec3 standing = crowd->position(idle);
+  const AgentId walker = crowd->add({standing.x, 0, standing.z - 8}, {});
+  crowd->setDestination(walker, {standing.x, 0, standing.z + 8});
+  float closest = 100.0f;
+  runUntil(
+      10.0f, [&] { return crowd->remainingDistance(walker) < 0.06f; },
+      [&] {
+        closest = std::min(closest, glm::length(crowd->position(walker) - crowd->position(idle)));
+      });
+  EXPECT_LT(crowd->remainingDistance(walker), 0.1f);
+  EXPECT_GT(closest, 0.75f) << "the walker went through the standing agent";
+}
+
 TEST_F(NavAgentsTest, MisuseIsReported) {
   EXPECT_THROW(crowd->add({200, 0, 0}, {}), NavError);
   AgentParams tooBig;

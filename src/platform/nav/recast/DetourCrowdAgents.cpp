@@ -17,6 +17,11 @@ constexpr float kArriveTolerance = 0.05f;
 constexpr float kResumeSlack = 0.5f;
 // Slower than this an agent keeps its facing instead of turning to every jitter.
 constexpr float kTurnMinSpeed = 0.1f;
+// DetourCrowd's recommended reach for neighbour checks, in agent radii.
+constexpr float kWalkingReach = 12.0f;
+// Beyond touching distance and a step's closing speed, how far a standing agent looks for
+// neighbours to be pushed apart from.
+constexpr float kStandingReachSlack = 0.25f;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 [[noreturn]] void fail(const std::string& what) { throw NavError("navigation: " + what); }
@@ -36,6 +41,15 @@ bool pending(const dtCrowdAgent& a) {
 }
 
 Vec3 vec(const float* v) { return {v[0], v[1], v[2]}; }
+
+// Wants no speed: told to stand (a zero velocity request: stopped, or arrived and braking),
+// or never given anywhere to go. DetourCrowd steers neither of them and lets avoidance pick
+// nothing but a standstill for them.
+bool standing(const dtCrowdAgent& a) {
+  const auto zero = [](const float* v) { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f; };
+  if (a.targetState == DT_CROWDAGENT_TARGET_VELOCITY) return zero(a.targetPos);
+  return a.targetState == DT_CROWDAGENT_TARGET_NONE && a.desiredSpeed == 0.0f && zero(a.dvel);
+}
 
 // The walk through the crowd's next few corners: never more than the remaining distance,
 // and cheap, so most agents are known to be far from arrival without a full path walk.
@@ -122,14 +136,42 @@ void DetourCrowdAgents::validate(const AgentParams& p) const {
   if (!nonNegative(p.stoppingDistance)) fail("agent stopping distance must not be negative");
 }
 
+void DetourCrowdAgents::noteLimits(const AgentParams& p) {
+  largestRadius_ = std::max(largestRadius_, p.radius);
+  largestSpeed_ = std::max(largestSpeed_, p.speed);
+}
+
+// A standing agent wants no speed, so neither separation nor avoidance can move it; its
+// neighbours count only when they touch it, to be pushed apart from. It looks for them no
+// farther than touching distance after a step of the fastest agent, instead of its walking
+// reach: the neighbour grid's work grows with the square of the reach, and a crowd of
+// standing soldiers spent most of its update there. (The grid hands back at most 32
+// candidates, in cell order, before the nearest are picked: in a dense crowd the walking
+// reach could miss a neighbour that touched; the short one rarely does.) A neighbour's reach
+// is its own, so walkers still see, avoid and shove standing agents.
+void DetourCrowdAgents::fitQueryRanges(float dt) {
+  for (const Slot& s : slots_) {
+    if (!s.alive) continue;
+    dtCrowdAgent& a = agent(s);
+    const float walking = s.params.radius * kWalkingReach;
+    const float touching =
+        s.params.radius + largestRadius_ + 2.0f * largestSpeed_ * dt + kStandingReachSlack;
+    const float reach = standing(a) ? std::min(walking, touching) : walking;
+    // Walls were gathered for the shorter reach while it stood: gather them afresh.
+    if (reach > a.params.collisionQueryRange) a.boundary.reset();
+    a.params.collisionQueryRange = reach;
+  }
+}
+
 dtCrowdAgentParams DetourCrowdAgents::detourParams(const AgentParams& p) {
+  noteLimits(p);
   dtCrowdAgentParams d{};
   d.radius = p.radius;
   d.height = p.height;
   d.maxAcceleration = p.acceleration;
   d.maxSpeed = p.speed;
   // DetourCrowd's recommended reach for neighbour checks and path shortcuts.
-  d.collisionQueryRange = p.radius * 12.0f;
+  d.collisionQueryRange = p.radius * kWalkingReach;
   d.pathOptimizationRange = p.radius * 30.0f;
   d.separationWeight = 2.0f;
   d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
@@ -190,6 +232,7 @@ void DetourCrowdAgents::headFor(Slot& s) {
 
 void DetourCrowdAgents::step(float dt) {
   if (!std::isfinite(dt) || dt <= 0.0f) fail("step needs a positive, finite time step");
+  fitQueryRanges(dt);
   crowd_->update(dt, nullptr);
 
   for (Slot& s : slots_) {

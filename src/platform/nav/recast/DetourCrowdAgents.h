@@ -77,6 +77,8 @@ class DetourCrowdAgents final : public NavAgents {
   const Slot& slot(AgentId id) const;
   dtCrowdAgent& agent(const Slot& s) const;
   dtCrowdAgentParams detourParams(const AgentParams& params);
+  void noteLimits(const AgentParams& params);
+  void fitQueryRanges(float dt);
   unsigned char filterFor(uint32_t areaMask);
   void validate(const AgentParams& params) const;
   void headFor(Slot& s);
@@ -90,6 +92,9 @@ class DetourCrowdAgents final : public NavAgents {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> filterMasks_;  // crowd filter index -> area mask
   int count_ = 0;
+  // The largest radius and speed any agent has had: how near a neighbour must be to touch.
+  float largestRadius_ = 0.0f;
+  float largestSpeed_ = 0.0f;
 };
 
 }  // namespace platform::nav
