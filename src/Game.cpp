@@ -195,9 +195,7 @@ struct Game::Impl {
       if (audio) audio->setPaused(paused);
     };
     ads = std::make_unique<sdk::AdSandbox>(*engine, adOptions);
-    engine->events().addSink([this](const json& e) {
-      if (e["type"] == "scene") applyKeyMap();
-    });
+    engine->events().addSink("scene", [this](const json&) { applyKeyMap(); });
   }
 
   // The stored settings in the data folder. A store that cannot be used at all (a read-only

@@ -120,6 +120,7 @@ bool AudioSystem::playClipAtPoint(ClipRef clip, const Vec3& position, float volu
 }
 
 void AudioSystem::onPlay(const PlayEvent& event) {
+  if (!engine_.events().wants("sound")) return;
   std::string path;
   if (event.source.index < sources_.size()) {
     const AudioSource* source = sources_[event.source.index];

@@ -244,8 +244,8 @@ void ScriptDriver::loadScene(const std::string& scene) {
   const int index = scenes.resolve(scene);
   if (index < 0) fail("no scene \"" + scene + "\" in the build list");
   bool started = false;
-  engine_.events().addSink([&started, index](const json& e) {
-    if (e["type"] == "scene" && e["index"] == index) started = true;
+  engine_.events().addSink("scene", [&started, index](const json& e) {
+    if (e["index"] == index) started = true;
   });
   scenes.load(index);
   // A scene starts in the frame after it is loaded; a broken one never does.

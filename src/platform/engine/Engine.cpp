@@ -18,7 +18,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   else
     clock_ = std::make_unique<SteadyClock>();
   log_.setEcho(config_.echoLog);
-  log_.addListener([this](const std::string& line) { events_.emit("log", {{"text", line}}); });
+  log_.addListener([this](const std::string& line) {
+    if (events_.wants("log")) events_.emit("log", {{"text", line}});
+  });
   scheduler_ = std::make_unique<Scheduler>(*this);
   world_ = std::make_unique<World>(*this);
   prefabs_ = std::make_unique<PrefabLibrary>(config_.assetDirectory + "/prefabs");
@@ -127,9 +129,11 @@ bool Engine::sendMessage(GameObject& target, const std::string& operation, const
       }
     }
   }
-  nlohmann::json e = {{"target", target.name()}, {"operation", operation}, {"answered", answered}};
-  if (!arg.is_null()) e["arg"] = arg;
-  events_.emit("message", e);
+  if (events_.wants("message")) {
+    nlohmann::json e = {{"target", target.name()}, {"operation", operation}, {"answered", answered}};
+    if (!arg.is_null()) e["arg"] = arg;
+    events_.emit("message", std::move(e));
+  }
   return answered;
 }
 

@@ -5,14 +5,24 @@
 
 namespace platform {
 
+bool EventStream::wants(std::string_view type) const {
+  if (recording_) return true;
+  for (const Subscriber& s : sinks_) {
+    if (s.type.empty() || s.type == type) return true;
+  }
+  return false;
+}
+
 void EventStream::emit(const std::string& type, nlohmann::json fields) {
-  if (sinks_.empty() && !recording_) return;
+  if (!wants(type)) return;
   nlohmann::json e = {{"type", type}};
   for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = it.value();
   e["time"] = detail::floatJson(static_cast<float>(time_.time));
   e["realtime"] = detail::floatJson(static_cast<float>(time_.realtimeSinceStartup));
   if (recording_) recorded_.push_back(e);
-  for (auto& s : sinks_) s(e);
+  for (Subscriber& s : sinks_) {
+    if (s.type.empty() || s.type == type) s.sink(e);
+  }
 }
 
 std::vector<nlohmann::json> EventStream::ofType(const std::string& type) const {

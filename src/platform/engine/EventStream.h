@@ -4,6 +4,7 @@
 // Sinks receive every event; tests keep them in memory, the driver writes JSON lines.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,13 @@ class EventStream {
  public:
   explicit EventStream(const Time& time) : time_(time) {}
   void emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
-  void addSink(std::function<void(const nlohmann::json&)> sink) { sinks_.push_back(std::move(sink)); }
+  // Whether an event of this type would reach anybody: emitters whose fields take work to
+  // gather (a sound for every shot, a log line) ask first.
+  bool wants(std::string_view type) const;
+  using Sink = std::function<void(const nlohmann::json&)>;
+  // A sink for every event, or for the events of one type.
+  void addSink(Sink sink) { sinks_.push_back({{}, std::move(sink)}); }
+  void addSink(std::string type, Sink sink) { sinks_.push_back({std::move(type), std::move(sink)}); }
   void popSink() { sinks_.pop_back(); }
   // Keeps events in memory (tests).
   void record(bool on) { recording_ = on; }
@@ -28,7 +35,11 @@ class EventStream {
   const Time& time_;
   bool recording_ = false;
   std::vector<nlohmann::json> recorded_;
-  std::vector<std::function<void(const nlohmann::json&)>> sinks_;
+  struct Subscriber {
+    std::string type;  // empty: every type
+    Sink sink;
+  };
+  std::vector<Subscriber> sinks_;
 };
 
 }  // namespace platform

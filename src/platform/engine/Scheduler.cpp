@@ -179,8 +179,10 @@ void Scheduler::runDue() {
                          call.operation + "\"");
       continue;
     }
-    engine_.events().emit("invoke", {{"object", call.owner->gameObject().name()},
-                                     {"operation", call.operation}});
+    if (engine_.events().wants("invoke")) {
+      engine_.events().emit("invoke", {{"object", call.owner->gameObject().name()},
+                                       {"operation", call.operation}});
+    }
     op->call(*call.owner, nlohmann::json());
   }
   --busy_;
