@@ -163,6 +163,7 @@ void DetourCrowdAgents::fitQueryRanges(float dt) {
   }
 }
 
+// Every agent's parameters reach Detour through here, so the crowd's limits are noted here.
 dtCrowdAgentParams DetourCrowdAgents::detourParams(const AgentParams& p) {
   noteLimits(p);
   dtCrowdAgentParams d{};

@@ -42,8 +42,12 @@ RayAnswer capsule(const btCapsuleShape& s, const btTransform& pose, const btVect
   const btVector3 ba = 2 * axis;
   const btScalar baba = ba.length2();
   const btVector3 op = origin - p;
-  const btScalar along = baba > 0 ? std::clamp(op.dot(ba) / baba, btScalar(0), btScalar(1)) : 0;
-  if ((op - ba * along).length2() <= r * r) return RayAnswer::Miss;  // starts inside
+  // From the nearest point of the axis segment to a point given relative to its start.
+  const auto offAxis = [&](const btVector3& v) {
+    const btScalar along = baba > 0 ? std::clamp(v.dot(ba) / baba, btScalar(0), btScalar(1)) : 0;
+    return v - ba * along;
+  };
+  if (offAxis(op).length2() <= r * r) return RayAnswer::Miss;  // starts inside
 
   // The ray enters the capsule where it first enters one of its three convex parts: the round side
   // between the end balls, or either ball (the side's flat ends lie in them).
@@ -67,10 +71,8 @@ RayAnswer capsule(const btCapsuleShape& s, const btTransform& pose, const btVect
   consider(enterBall(op - ba, direction, r));
   if (best < 0) return RayAnswer::Miss;
 
-  const btVector3 at = op + direction * best;
-  const btScalar s01 = baba > 0 ? std::clamp(at.dot(ba) / baba, btScalar(0), btScalar(1)) : 0;
   entry.distance = best;
-  entry.normal = (at - ba * s01).normalized();
+  entry.normal = offAxis(op + direction * best).normalized();
   return RayAnswer::Hit;
 }
 
