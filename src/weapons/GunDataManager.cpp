@@ -67,17 +67,21 @@ void GunDataManager::updateWeaponPurchases() {
   cancelInvoke("updateWeaponPurchases");
 }
 
-void GunDataManager::update() {
+// After every behaviour's update and the routines, so the panel shows this frame's shots and
+// reload steps.
+void GunDataManager::lateUpdate() {
   if (!Weapons) return;
   fps::FirearmState* gun = Weapons->current();
   if (gun) {
-    // 1. The reserve shown is the one remembered at the last magazine change.
-    if (gun->bulletsLeft != clipBullet) {
-      clipBullet = gun->bulletsLeft;
-      if (GunBullets) GunBullets->setText(std::to_string(clipBullet) + "/" + std::to_string(totalBullets));
+    // 1.-2. The panel shows the two counts the gun in hand holds now: a change of either one
+    // (a reload moves rounds from the reserve, a switch brings other counts) rewrites it.
+    const bool changed = !countsShown_ || gun->bulletsLeft != clipBullet || gun->ammo != totalBullets;
+    clipBullet = gun->bulletsLeft;
+    totalBullets = gun->ammo;
+    if (changed && GunBullets) {
+      GunBullets->setText(std::to_string(clipBullet) + "/" + std::to_string(totalBullets));
+      countsShown_ = true;
     }
-    // 2.
-    if (gun->ammo != totalBullets) totalBullets = gun->ammo;
   }
   // 3.
   if (Weapons->currentWeapon != CurrentGunIndex) {

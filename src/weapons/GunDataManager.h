@@ -25,7 +25,7 @@ class GunDataManager : public platform::Component {
   int bullets = 0;
 
   void start() override;
-  void update() override;
+  void lateUpdate() override;
   void setWeapon(int wID, int b);
   void setWwaponobj();
   void updateWeaponPurchases();
@@ -35,4 +35,5 @@ class GunDataManager : public platform::Component {
 
  private:
   void findInventory();
+  bool countsShown_ = false;
 };

@@ -1,6 +1,6 @@
 // The gun inventory of the shipped gameplay scene: guns bought in the store are carried 3 s
 // into a level with an empty magazine and a full reserve, sniper levels hand over the rifle,
-// and the HUD shows magazine and reserve the way the weapon counter does.
+// and the HUD shows the magazine and reserve the gun holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,28 +121,28 @@ TEST_P(SniperLevel, HandsOverTheRifle) {
 INSTANTIATE_TEST_SUITE_P(RifleOwned, SniperLevel, testing::Bool(),
                          [](const auto& info) { return info.param ? "Owned" : "NotOwned"; });
 
-// The HUD text changes with the magazine only: a reload that moves rounds from the reserve
-// shows the new magazine beside the reserve as it was before, until the next shot.
-TEST_F(GunInventory, TheHudReserveLagsUntilTheMagazineChanges) {
+// The panel shows the two counts the gun in hand holds, in the frame they change: a reload
+// that moves rounds from the reserve, or a reserve changed alone, shows at once.
+TEST_F(GunInventory, TheHudShowsBothCountsAsTheGunHoldsThem) {
   start(0, {});
+  engine.runFrames(1);
+  EXPECT_EQ(text("HUD/Gun/Bullets"), "12/2") << "the pistol's counts from the first frame";
   engine.runSeconds(2.5);
   WeaponBehavior* pistol = slot(inventory->currentWeapon);
   ASSERT_EQ(inventory->currentWeapon, 1);
-  pistol->bulletsLeft = 4;
-  pistol->ammo = 20;
-  engine.runFrames(2);
-  EXPECT_EQ(text("HUD/Gun/Bullets"), "4/2") << "the reserve seen before this frame";
-  engine.runFrames(1);
-  pistol->bulletsLeft = 12;  // what a reload does in one frame
-  pistol->ammo = 12;
-  engine.runFrames(1);
-  EXPECT_EQ(text("HUD/Gun/Bullets"), "12/20");
-  pistol->bulletsLeft = 11;
-  engine.runFrames(1);
-  EXPECT_EQ(text("HUD/Gun/Bullets"), "11/12");
-  // The weapon's own counters follow both at once.
-  EXPECT_EQ(text("HUD/Rounds/Magazine"), "11");
-  EXPECT_EQ(text("HUD/Rounds/Reserve"), "12");
+  struct Step {
+    int magazine, reserve;
+    const char* shown;
+  } steps[] = {{4, 20, "4/20"}, {4, 25, "4/25"}, {12, 17, "12/17"}, {11, 17, "11/17"}, {0, 0, "0/0"}};
+  for (const Step& s : steps) {
+    pistol->bulletsLeft = s.magazine;
+    pistol->ammo = s.reserve;
+    engine.runFrames(1);
+    EXPECT_EQ(text("HUD/Gun/Bullets"), s.shown);
+    // The weapon's own counters follow both at once.
+    EXPECT_EQ(text("HUD/Rounds/Magazine"), std::to_string(s.magazine));
+    EXPECT_EQ(text("HUD/Rounds/Reserve"), std::to_string(s.reserve));
+  }
 }
 
 }  // namespace
