@@ -43,6 +43,7 @@
 #include "weapons/GunDataManager.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/InputControl.h"
+#include "platform/app/AppFocus.h"
 #include "platform/app/AppServices.h"
 #include "platform/app/android/DesktopAndroidBridge.h"
 #include "platform/app/InputFiles.h"
@@ -112,6 +113,7 @@ struct Game::Impl {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<prefs::Prefs> prefs;
   std::unique_ptr<app::AppServices> app;
+  std::unique_ptr<app::AppFocus> focus;
   std::unique_ptr<app::DesktopAndroidBridge> androidBridge;
   std::unique_ptr<web::WebSystem> web;
   std::unique_ptr<physics::PhysicsSystem> physics;
@@ -168,6 +170,8 @@ struct Game::Impl {
 
     app = std::make_unique<app::AppServices>(*engine, settings.string("packageName"), !options.headless);
     engine->provide<app::AppServices>(app.get());
+    focus = std::make_unique<app::AppFocus>(*engine);
+    engine->provide<app::AppFocus>(focus.get());
     androidBridge = std::make_unique<app::DesktopAndroidBridge>(engine->log());
     engine->provide<app::AndroidBridge>(androidBridge.get());
     const json* webLimits = settings.find("web");

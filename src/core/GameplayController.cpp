@@ -11,6 +11,7 @@
 #include "core/Store.h"
 #include "frontend/SoundController.h"
 #include "opponents/TerroristAI.h"
+#include "platform/app/AppFocus.h"
 #include "platform/app/AppServices.h"
 #include "platform/engine/Format.h"
 #include "weapons/GunDataManager.h"
@@ -35,6 +36,22 @@ void GameplayController::awake() {
   StartGame();
   // 5.
   ActivateLevel(SelectedLevel);
+  if (auto* focus = engine().service<app::AppFocus>())
+    focusListener_ = focus->listen([this](bool focused) {
+      if (!focused) PauseWhenAway();
+    });
+}
+
+void GameplayController::onDestroy() {
+  if (auto* focus = engine().service<app::AppFocus>(); focus && focusListener_) focus->remove(focusListener_);
+  focusListener_ = 0;
+}
+
+void GameplayController::PauseWhenAway() {
+  // A paused level stays paused (the player resumes it), and a decided one has nothing left
+  // to pause.
+  if (gamePaused || decided_) return;
+  GamePause();
 }
 
 namespace {
@@ -292,4 +309,5 @@ void GameplayController::describe(TypeBuilder<GameplayController>& t) {
   t.op("LevelCompleted", &G::LevelCompleted).op("LevelFailed", &G::LevelFailed).op("GamePause", &G::GamePause);
   t.op("OnHomePressed", &G::OnHomePressed).op("OnReplayPressed", &G::OnReplayPressed);
   t.op("OnContinueePressed", &G::OnContinueePressed).op("ShowTutorial", &G::ShowTutorial);
+  t.op("PauseWhenAway", &G::PauseWhenAway);
 }

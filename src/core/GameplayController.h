@@ -48,6 +48,7 @@ class GameplayController : public platform::Component {
   void awake() override;
   void start() override;
   void update() override;
+  void onDestroy() override;
 
   void StartGame();
   void ActivateLevel(int sLevel);
@@ -63,6 +64,10 @@ class GameplayController : public platform::Component {
   void OnReplayPressed();
   void OnContinueePressed();
   void ShowTutorial();
+  // The player was called away (the window lost the focus or was minimised, the page was
+  // hidden): a level in play pauses as its pause button would, and stays paused for the
+  // player to resume.
+  void PauseWhenAway();
   // What keeps level `i` of the catalogue from being played as it stands in this scene (no
   // start pose, no countdown, more kills asked than soldiers placed, a bottle level without
   // bottles), one text each; empty when it is sound.
@@ -75,4 +80,5 @@ class GameplayController : public platform::Component {
   int checkLevels();
   bool decided_ = false;  // completed or failed
   bool refused_ = false;  // the chosen level was broken and another one plays
+  int focusListener_ = 0;
 };

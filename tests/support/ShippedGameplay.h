@@ -9,6 +9,7 @@
 
 #include "GameTypes.h"
 #include "core/Store.h"
+#include "platform/app/AppFocus.h"
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
@@ -34,6 +35,7 @@ struct ShippedGameplay : ::testing::Test {
   platform::physics::PhysicsSystem physics{engine, platform::physics::createBulletWorld()};
   platform::NavigationSystem nav{engine};
   platform::app::AppServices app{engine, "com.vennik.commando", false};  // vibration and addresses as events
+  platform::app::AppFocus focus{engine};  // the window's focus, reported by the test
   std::unique_ptr<platform::audio::AudioSystem> audio;
 
   // Before loading: a silent sound card playing the named clips, each play an event.
@@ -53,6 +55,7 @@ struct ShippedGameplay : ::testing::Test {
   void loadGameplay(int selectedLevel = 0) {
     engine.provide<platform::prefs::Prefs>(&prefs);
     engine.provide<platform::app::AppServices>(&app);
+    engine.provide<platform::app::AppFocus>(&focus);
     registerGameTypes(engine.types());
     engine.scenes().setBuildList(shippedBuildList());
     Vennik::Store::of(engine).set(Vennik::keys::SelectedLevel, selectedLevel);

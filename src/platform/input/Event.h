@@ -50,8 +50,9 @@ struct ResizeEvent {
   glm::ivec2 size{0};  // pixels
 };
 
-// The window or app went to the background (false) or came back (true). Every pointer held
-// is released just before a loss of focus.
+// The window or app went to the background (false: another window took the focus, or the
+// window was minimised or hidden) or came back (true). Every pointer held is released just
+// before a loss of focus.
 struct FocusEvent {
   bool focused = true;
 };

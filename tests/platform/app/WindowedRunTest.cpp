@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/app/AppFocus.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/queue/QueuedEventSource.h"
 #include "platform/render/Image.h"
@@ -30,6 +31,7 @@ class WindowedRunTest : public ::testing::Test {
   void SetUp() override {
     ui::registerUiTypes(engine.types());
     registerRenderTypes(engine.types());
+    engine.provide<AppFocus>(&focus);
     folder = fs::temp_directory_path() / ("commando-window-" + std::to_string(::getpid()) + "-" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
@@ -61,6 +63,7 @@ class WindowedRunTest : public ::testing::Test {
   }
 
   Engine engine;
+  AppFocus focus{engine};
   ui::UiSystem ui{engine};
   WindowedRunOptions options;
   fs::path folder;
@@ -127,6 +130,19 @@ TEST_F(WindowedRunTest, LostFocusCancelsFingersWithoutClickingAndLetsKeysGo) {
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(ui.isPointerDown(0));
   EXPECT_FALSE(ui.isKeyHeld("Space"));
+}
+
+TEST_F(WindowedRunTest, FocusGoingAndComingIsReportedToTheGame) {
+  OPEN_OR_SKIP();
+  std::vector<bool> heard;
+  focus.listen([&](bool focused) { heard.push_back(focused); });
+  events->push(input::FocusEvent{false});
+  events->push(input::FocusEvent{false});  // minimised after losing the focus: still one absence
+  engine.frame();
+  EXPECT_FALSE(focus.focused());
+  events->push(input::FocusEvent{true});
+  engine.frame();
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
 TEST_F(WindowedRunTest, ResizeReachesTheUiAndQuitEndsTheRun) {

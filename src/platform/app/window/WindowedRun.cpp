@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/app/AppFocus.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/sdl/SdlEventSource.h"
 #include "platform/render/RenderError.h"
@@ -143,6 +144,7 @@ void WindowedRun::handle(const input::Event& event) {
       ui_.cancelAllPointers();
       ui_.releaseAllKeys();
     }
+    if (auto* focus = engine_.service<AppFocus>()) focus->report(f->focused);
   } else if (std::holds_alternative<input::QuitEvent>(event)) {
     engine_.requestQuit();
   }

@@ -7,6 +7,9 @@
 // real time: EngineConfig.virtualClock = false) and its UiSystem; platform/render (gl),
 // platform/input (sdl).
 //
+// The window's focus (lost, minimised or hidden, and back) goes to the engine's AppFocus
+// service, when there is one, for the game to hear.
+//
 // Limits: one window per process (SDL has one event queue). Keys of the game reach it only
 // through the UI (key shortcuts, the joystick); F11 (full screen) and F12 (screenshot) are
 // the window's own.

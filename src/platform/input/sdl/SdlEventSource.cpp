@@ -214,7 +214,11 @@ void SdlEventSource::translate(const SDL_Event& e, std::vector<Event>& out) {
           emit(out, ResizeEvent{screenSize_});
           break;
         }
+        // Minimised or hidden is away as much as another window taking the keyboard: a
+        // window manager may not move the focus for it, and without one nothing does.
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
           releaseAllPointers(out);
           emit(out, FocusEvent{false});
           break;
