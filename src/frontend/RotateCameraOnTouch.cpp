@@ -13,26 +13,30 @@ void RotateCameraOnTouch::start() {
 void RotateCameraOnTouch::update() {
   if (lookAtTarget) transform().lookAt(lookAtTarget->transform().position());
   auto* ui = engine().service<ui::UiSystem>();
-  // A finger dragging over the scene, not over a control; a finger at rest ends the touch
-  // (the next drag starts from the angle reached, so nothing jumps).
-  const Vec2 drag = ui ? ui->freeDragDelta() : Vec2(0);
-  if (drag == Vec2(0)) {
+  // A finger on the scene, not on a control; it stays the same touch while it rests.
+  const std::optional<Vec2> finger = ui ? ui->freeTouch() : std::nullopt;
+  if (!finger) {
     touching_ = false;
     return;
   }
+  const Vec3 at(*finger, 0);
   if (!touching_) {
+    // The touch begins: where it began, and the angles it turns from.
     touching_ = true;
-    finger_ = Vec2(0);
-    FirstPoint = Vec3(0);
+    FirstPoint = at;
+    lastPoint_ = at;
     xAngleTemp = xAngle;
     yAngleTemp = yAngle;
     zAngleTemp = zAngle;
+  } else if (at != lastPoint_) {
+    // It moves: a full-width drag from where it began is half a turn.
+    lastPoint_ = at;
+    SecondPoint = ThirdPoint = at;
+    xAngle = xAngleTemp + (SecondPoint.x - FirstPoint.x) * 180.0f / ui->screenSize().x;
+    transform().setEulerAngles({0, xAngle, 0});
+    engine().log().debug("touch1");
   }
-  finger_ += drag;
-  SecondPoint = ThirdPoint = Vec3(finger_, 0);
-  xAngle = xAngleTemp + (SecondPoint.x - FirstPoint.x) * 180.0f / ui->screenSize().x;
-  transform().setEulerAngles({0, xAngle, 0});
-  engine().log().debug("touch1");
+  // Still or moving, the angle the touch holds.
   engine().log().debug("zvalue " + format::text(xAngle));
 }
 

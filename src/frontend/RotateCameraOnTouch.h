@@ -1,6 +1,7 @@
 #pragma once
 // Turns the camera about the vertical as a finger drags across the screen (a full-width drag
-// is half a turn), and otherwise keeps it facing its target.
+// from where the touch began is half a turn), and otherwise keeps it facing its target. The
+// points are screen positions of the finger: where the touch began, and where it last moved.
 #include "platform/engine/Engine.h"
 
 class RotateCameraOnTouch : public platform::Component {
@@ -17,5 +18,5 @@ class RotateCameraOnTouch : public platform::Component {
 
  private:
   bool touching_ = false;
-  platform::Vec2 finger_{0};  // where the finger is, from where this touch began
+  platform::Vec3 lastPoint_{0};  // where the finger was on the frame before
 };

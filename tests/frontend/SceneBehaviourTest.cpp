@@ -12,12 +12,16 @@
 #include "frontend/WeaponSelection.h"
 #include "frontend/HelicopterWingsRotation.h"
 #include "frontend/Rotate.h"
+#include "frontend/RotateCameraOnTouch.h"
 #include "frontend/TimeManager.h"
 #include "frontend/WeatherChanger.h"
 #include "frontend/destroyedTimer.h"
 #include "platform/controls/VirtualControl.h"
 #include "platform/fps/LookControl.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 
 using namespace platform;
 using testing_support::FrontendEngine;
@@ -114,6 +118,68 @@ TEST(DragHandeler, ADisabledTouchPadChangesNothingNotEvenTheAimingPermission) {
   f.engine.runFrames(3);
   EXPECT_TRUE(look->aimingAllowed);
   EXPECT_EQ(drag->PointerPosition, Vec2(3, 4));
+}
+
+TEST(RotateCameraOnTouch, AFingerTurnsFromWhereItBeganLogsEveryFrameItRestsAndStaysOneTouch) {
+  FrontendEngine f;
+  GameObject* cam = f.engine.createObject("Camera");
+  auto* turn = cam->addComponent<RotateCameraOnTouch>();
+  f.engine.frame();
+  const auto lines = [&](const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : f.engine.log().lines()) n += l.rfind(prefix, 0) == 0;
+    return n;
+  };
+  const float width = f.ui.screenSize().x;
+  // The touch begins at x 200: remembered where it began, nothing turned yet.
+  f.ui.pointerDown(1, {200, 300});
+  f.engine.frame();
+  EXPECT_EQ(turn->FirstPoint, Vec3(200, 300, 0));
+  EXPECT_EQ(lines("zvalue "), 1);
+  EXPECT_EQ(lines("touch1"), 0);
+  // A quarter of the screen to the right: 45 degrees, the points are where the finger is.
+  f.ui.pointerMove(1, {200 + width / 4, 310});
+  f.engine.frame();
+  EXPECT_NEAR(turn->xAngle, 45, 1e-3);
+  EXPECT_EQ(turn->SecondPoint, Vec3(200 + width / 4, 310, 0));
+  EXPECT_EQ(turn->ThirdPoint, turn->SecondPoint);
+  EXPECT_EQ(lines("touch1"), 1);
+  // Resting three frames: still the same touch, logged every frame, nothing turns.
+  f.engine.runFrames(3);
+  EXPECT_EQ(lines("zvalue "), 5);
+  EXPECT_EQ(lines("touch1"), 1);
+  EXPECT_TRUE(f.engine.log().contains("zvalue 45"));
+  EXPECT_EQ(turn->FirstPoint, Vec3(200, 300, 0));
+  // Moving on from the rest counts from where the touch began, not from the rest.
+  f.ui.pointerMove(1, {200 + width / 2, 310});
+  f.engine.frame();
+  EXPECT_NEAR(turn->xAngle, 90, 1e-3);
+  // Lifted: no more lines; the next touch turns on from the angle reached.
+  f.ui.pointerUp(1, {200 + width / 2, 310});
+  f.engine.runFrames(2);
+  EXPECT_EQ(lines("zvalue "), 6);
+  f.ui.pointerDown(2, {600, 100});
+  f.engine.frame();
+  f.ui.pointerMove(2, {600 - width / 4, 100});
+  f.engine.frame();
+  EXPECT_NEAR(turn->xAngle, 45, 1e-3);
+  EXPECT_NEAR(turnedAbout(cam->transform().rotation(), {0, 1, 0}, {0, 0, 1}), 45, 1e-2);
+  // A finger on a control is no touch of the scene.
+  f.ui.pointerUp(2, {600 - width / 4, 100});
+  GameObject* canvas = f.engine.createObject("Canvas");
+  canvas->addComponent<ui::Canvas>();
+  GameObject* button = f.engine.createObject("Button", canvas);
+  button->addComponent<ui::UiRect>();
+  button->addComponent<ui::Image>();
+  f.engine.frame();
+  const int before = lines("zvalue ");
+  const auto rect = f.ui.rectOf(*button);
+  ASSERT_TRUE(rect);
+  EXPECT_TRUE(f.ui.pointerDown(3, rect->center()));
+  f.engine.frame();
+  f.ui.pointerMove(3, rect->center() + Vec2(5, 0));
+  f.engine.frame();
+  EXPECT_EQ(lines("zvalue "), before);
 }
 
 TEST(WeatherChanger, EachButtonShowsOnlyItsEffectAndTheFourthIsNeverSwitched) {

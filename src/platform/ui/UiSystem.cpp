@@ -88,6 +88,12 @@ GameObject* UiSystem::pressedBy(int pointer) const {
   return it == pointers_.end() ? nullptr : it->second.target.get();
 }
 
+std::optional<Vec2> UiSystem::freeTouch() const {
+  for (const auto& [id, p] : pointers_)
+    if (!p.claimed) return p.position;
+  return std::nullopt;
+}
+
 void UiSystem::deliver(GameObject& target, const UiNode& node, int pointer, const Pointer& p, Vec2 delta, Hook hook) {
   const PointerEventData data{pointer, p.position, delta, p.pressPosition, node.rect, node.scale, frame_};
   World::Pass pass(engine_.world());

@@ -51,6 +51,9 @@ class UiSystem final : public Subsystem {
   GameObject* pressedBy(int pointer) const;
   // Movement this frame of pointers that hit no widget, in screen pixels.
   Vec2 freeDragDelta() const { return freeDragFrame_ == frame_ ? freeDrag_ : Vec2(0); }
+  // Where the first finger that hit no widget is (by lowest id), still or moving; none
+  // while no such finger is down.
+  std::optional<Vec2> freeTouch() const;
 
   // --- Keys, by the key map's names ("Space", "W", "Escape"); case does not matter.
   void keyDown(std::string_view key);
