@@ -10,13 +10,12 @@ using namespace platform;
 using Vennik::Store;
 namespace keys = Vennik::keys;
 
-// What a purchase of each identifier grants: its flag, and the buy button it hides (by the
-// fixed index of BuyBtns) or the tagged object it hides.
+// What a purchase of each identifier grants: its flag, and the gun's buy button it hides (by
+// the fixed index of BuyBtns). Every item's own card then shows it owned.
 struct StoreUIManager::Item {
   const char* productId;
   const keys::IntKey* flag;
-  int buyButton;       // -1: none
-  const char* tag;     // nullptr: none
+  int buyButton;       // -1: not a gun
   bool showsLetsGo;
 };
 
@@ -28,13 +27,14 @@ constexpr std::array<const keys::IntKey*, 7> kFlags{&keys::MP5,        &keys::Sh
 
 const StoreUIManager::Item* StoreUIManager::itemFor(const std::string& productId) {
   static const std::array<Item, 7> items{{
-      {"mp5", &keys::MP5, 0, nullptr, false},
-      {"ak47", &keys::AK47, 1, nullptr, false},
-      {"shotgun", &keys::Shotgun, 3, nullptr, true},
-      {"m4rifle", &keys::M4Rifle, 2, nullptr, false},
-      {"sniperrifle", &keys::SniperRifle, 4, nullptr, false},
-      {"grenades", &keys::Grenades, -1, "gun6", false},
-      {"unlock_guns", &keys::UnlockAllGuns, -1, "gun7", false},
+      {"mp5", &keys::MP5, 0, false},
+      {"ak47", &keys::AK47, 1, false},
+      {"shotgun", &keys::Shotgun, 3, true},
+      {"m4rifle", &keys::M4Rifle, 2, false},
+      {"sniperrifle", &keys::SniperRifle, 4, false},
+      // Their cards (tagged "gun6" and "gun7" in the scene) stay up and say OWNED.
+      {"grenades", &keys::Grenades, -1, false},
+      {"unlock_guns", &keys::UnlockAllGuns, -1, false},
   }};
   for (const Item& item : items)
     if (productId == item.productId) return &item;
@@ -45,6 +45,27 @@ int StoreUIManager::balance() { return stored_.count(keys::TotalCash); }
 
 void StoreUIManager::hideBuyButton(int index) {
   if (index >= 0 && index < static_cast<int>(BuyBtns.size()) && BuyBtns[index]) BuyBtns[index]->setActive(false);
+}
+
+bool StoreUIManager::owns(const Item& item) const {
+  if (stored_.owned(*item.flag)) return true;
+  // The all-guns unlock owns every gun that has a buy button.
+  return item.buyButton >= 0 && stored_.owned(keys::UnlockAllGuns);
+}
+
+void StoreUIManager::showOwnership() {
+  // The guns by their fixed buttons, in the order the flags are checked.
+  for (const char* id : {"shotgun", "mp5", "ak47", "m4rifle", "sniperrifle"})
+    if (const Item* item = itemFor(id); owns(*item)) hideBuyButton(item->buyButton);
+  // Every card on sale: an owned one loses its button and says OWNED.
+  for (Purchaseables& p : totalPurchaseables) {
+    const Item* item = itemFor(p.ProductID);
+    if (!item || !owns(*item) || !p.buyLocalBtn) continue;
+    GameObject& button = p.buyLocalBtn->gameObject();
+    button.setActive(false);
+    if (Transform* card = button.transform().parent())
+      if (Transform* mark = card->find("Owned")) mark->gameObject().setActive(true);
+  }
 }
 
 void StoreUIManager::start() {
@@ -58,12 +79,9 @@ void StoreUIManager::start() {
   OpenSubmenu("GunStore");
   // 4.
   UpdateUISettings();
-  // 5. Grenades and the all-guns unlock hide nothing here.
-  if (stored_.owned(keys::Shotgun)) hideBuyButton(3);
-  if (stored_.owned(keys::MP5)) hideBuyButton(0);
-  if (stored_.owned(keys::AK47)) hideBuyButton(1);
-  if (stored_.owned(keys::M4Rifle)) hideBuyButton(2);
-  if (stored_.owned(keys::SniperRifle)) hideBuyButton(4);
+  // 5. What is owned shows as owned: every card, the extras and the guns the all-guns unlock
+  // covers included.
+  showOwnership();
 }
 
 void StoreUIManager::update() {
@@ -127,18 +145,18 @@ void StoreUIManager::buyFromLocal(int value, const std::string& nameOfItem) {
     engine().log().warn("refused the purchase of \"" + nameOfItem + "\": no such item; nothing paid");
     return;
   }
-  if (stored_.owned(*item->flag)) {
+  if (owns(*item)) {
     engine().log().warn("refused the purchase of \"" + nameOfItem + "\": already owned; nothing paid");
     return;
   }
   Store::of(engine()).set(*item->flag, 1);
   hideBuyButton(item->buyButton);
   if (item->showsLetsGo && LetsGoBtn) LetsGoBtn->setActive(true);
-  if (item->tag)
-    if (GameObject* tagged = engine().world().findWithTag(item->tag)) tagged->setActive(false);
   engine().events().emit("purchase", {{"item", nameOfItem}, {"price", value}});
   // 4.
   UpdateCash(-value);
+  // All guns at once takes every single gun off sale too.
+  showOwnership();
 }
 
 void StoreUIManager::startAgain() {

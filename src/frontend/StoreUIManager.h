@@ -43,6 +43,10 @@ class StoreUIManager : public platform::Component {
   static const Item* itemFor(const std::string& productId);
   int balance();
   void hideBuyButton(int index);
+  // Owned by its own flag, or (a gun) by the all-guns unlock.
+  bool owns(const Item& item) const;
+  // Hides the buy button of everything owned and marks its card OWNED.
+  void showOwnership();
 
   StoredValues stored_{*this};
 };

@@ -125,11 +125,45 @@ TEST_F(StoreTest, EachBuyButtonBuysItsOwnItem) {
   frames(15);
   ASSERT_EQ(tap(buyButtonOf(s, "grenades")), "");
   EXPECT_EQ(store.get(keys::Grenades), 1);
-  EXPECT_FALSE(at("Canvas/Store/Guns/Extras/Grenades").activeSelf()) << "the object tagged gun6";
   ASSERT_EQ(tap(buyButtonOf(s, "unlock_guns")), "");
   EXPECT_EQ(store.get(keys::UnlockAllGuns), 1);
-  EXPECT_FALSE(at("Canvas/Store/Guns/Extras/AllGuns").activeSelf()) << "the object tagged gun7";
   EXPECT_EQ(store.get(keys::TotalCash), 2000 - 60 - 90 - 140 - 180 - 250 - 50 - 500);
+  // Every card stays up, the tagged extras too, and says OWNED where its button was.
+  for (const Purchaseables& p : s.totalPurchaseables) {
+    SCOPED_TRACE(p.ProductID);
+    GameObject& card = p.buyLocalBtn->gameObject().transform().parent()->gameObject();
+    EXPECT_TRUE(card.activeSelf());
+    EXPECT_FALSE(p.buyLocalBtn->gameObject().activeSelf());
+    EXPECT_TRUE(card.transform().find("Owned")->gameObject().activeSelf());
+  }
+}
+
+TEST_F(StoreTest, AllGunsAtOnceTakesEverySingleGunOffSaleAndNothingOwnedTakesCash) {
+  store.set(keys::TotalCash, 2000);
+  StoreUIManager& s = openStore();
+  ASSERT_EQ(tap("Canvas/Store/Guns/ExtrasTab"), "");
+  frames(15);
+  ASSERT_EQ(tap(buyButtonOf(s, "unlock_guns")), "");
+  EXPECT_EQ(store.get(keys::TotalCash), 1500);
+  ASSERT_EQ(tap("Canvas/Store/Guns/GunsTab"), "");
+  frames(15);
+  for (const char* id : {"shotgun", "mp5", "ak47", "m4rifle", "sniperrifle"}) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(tap(buyButtonOf(s, id)), "") << "no button left to tap";
+    EXPECT_TRUE(at(buyButtonOf(s, id).substr(0, buyButtonOf(s, id).rfind('/')) + "/Owned").activeSelf());
+  }
+  for (size_t i = 0; i < s.BuyBtns.size(); ++i) EXPECT_FALSE(s.BuyBtns[i]->activeSelf()) << i;
+  // A bound call that still arrives (an older binding) pays nothing either.
+  engine.log().clear();
+  s.buyFromLocal(90, "mp5");
+  EXPECT_EQ(warningsContaining("already owned"), 1);
+  EXPECT_EQ(store.get(keys::MP5), 0) << "the unlock covers it; its own flag stays as it was";
+  EXPECT_EQ(store.get(keys::TotalCash), 1500);
+  // The grenades are not guns: still on sale.
+  ASSERT_EQ(tap("Canvas/Store/Guns/ExtrasTab"), "");
+  frames(15);
+  ASSERT_EQ(tap(buyButtonOf(s, "grenades")), "");
+  EXPECT_EQ(store.get(keys::TotalCash), 1450);
 }
 
 TEST_F(StoreTest, PurchasesThatWouldPayForNothingAreRefusedWithoutPaying) {
@@ -163,13 +197,33 @@ TEST_F(StoreTest, OwnedGunsShowNoBuyButtonOnTheNextOpening) {
   store.set(keys::Grenades, 1);
   store.set(keys::UnlockAllGuns, 1);
   StoreUIManager& s = openStore();
-  const std::vector<bool> shown = {false, true, true, false, true};  // MP5, AK47, M4, shotgun, sniper
-  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(s.BuyBtns[i]->activeSelf(), shown[i]) << i;
+  // The all-guns unlock owns every gun: no gun is on sale.
+  for (size_t i = 0; i < s.BuyBtns.size(); ++i) EXPECT_FALSE(s.BuyBtns[i]->activeSelf()) << i;
   EXPECT_FALSE(s.LetsGoBtn->activeSelf()) << "not touched at start";
-  EXPECT_TRUE(at("Canvas/Store/Guns/Extras/Grenades").activeSelf()) << "extras hide nothing at start";
-  EXPECT_TRUE(at("Canvas/Store/Guns/Extras/AllGuns").activeSelf());
+  // The owned extras keep their cards, which say OWNED instead of offering BUY.
+  for (const char* card : {"Canvas/Store/Guns/Extras/Grenades", "Canvas/Store/Guns/Extras/AllGuns"}) {
+    SCOPED_TRACE(card);
+    EXPECT_TRUE(at(card).activeSelf());
+    EXPECT_FALSE(at(std::string(card) + "/Buy").activeSelf());
+    EXPECT_TRUE(at(std::string(card) + "/Owned").activeSelf());
+  }
   EXPECT_EQ(store.get(keys::SniperRifle), 2) << "reading rewrites nothing";
   EXPECT_EQ(warningsContaining("SniperRifle = 2"), 1);
+}
+
+TEST_F(StoreTest, WithoutTheAllGunsUnlockOnlyTheOwnedGunsSayOwned) {
+  store.set(keys::MP5, 1);
+  store.set(keys::Shotgun, 1);
+  store.set(keys::SniperRifle, 2);  // written by hand: not owned
+  StoreUIManager& s = openStore();
+  const std::vector<bool> shown = {false, true, true, false, true};  // MP5, AK47, M4, shotgun, sniper
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(s.BuyBtns[i]->activeSelf(), shown[i]) << i;
+    const std::string card = s.BuyBtns[i]->transform().parent()->gameObject().path();
+    EXPECT_EQ(at(card + "/Owned").activeSelf(), !shown[i]) << i;
+  }
+  EXPECT_TRUE(at("Canvas/Store/Guns/Extras/Grenades/Buy").activeSelf());
+  EXPECT_TRUE(at("Canvas/Store/Guns/Extras/AllGuns/Buy").activeSelf());
 }
 
 TEST_F(StoreTest, ANegativeStoredBalanceReadsAsNothingAndIsNeverRewrittenByReading) {
