@@ -3,6 +3,8 @@
 #include "platform/render/Font.h"
 #include "platform/render/ProceduralMeshes.h"
 #include "platform/render/RenderError.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/SdlGlWindow.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +398,22 @@ TEST_F(GlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
   EXPECT_FALSE(failed.ok());
   EXPECT_NE(failed.error.find("missing/frame.png"), std::string::npos) << failed.error;
   std::filesystem::remove_all(dir);
+}
+
+// The browser's WebGL 2 compiles the same shader bodies as OpenGL ES 3.0. Mesa compiles
+// "#version 300 es" in a desktop context too, so every build of every program is checked
+// in both dialects here, where a desktop-only word would otherwise surface only in a browser.
+TEST_F(GlRendererTest, EveryShaderCompilesForTheDesktopAndForWebGl2) {
+  if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "no OpenGL ES 3.0 shaders here";
+  for (const GlslDialect dialect : {GlslDialect::Desktop, GlslDialect::Es}) {
+    const std::vector<ShaderSource> shaders = allShaders(dialect);
+    EXPECT_EQ(shaders.size(), 5u);
+    for (const ShaderSource& shader : shaders) {
+      EXPECT_EQ(shader.vertex.rfind(dialect == GlslDialect::Es ? "#version 300 es\n" : "#version 330 core\n", 0), 0u)
+          << shader.name;
+      EXPECT_NO_THROW(GlProgram program(shader)) << shader.name;
+    }
+  }
 }
 
 TEST_F(GlRendererTest, NothingToReadBeforeTheFirstFrame) {

@@ -8,28 +8,6 @@
 namespace platform::render {
 namespace {
 
-const char* const vertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreenSize;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* const fragmentShader = R"(#version 330 core
-uniform sampler2D uTexture;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUv); }
-)";
-
 void setSampling(GLint filter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -40,9 +18,10 @@ void setSampling(GLint filter) {
 }  // namespace
 
 GlOverlayPass::GlOverlayPass()
-    : program_("overlay", vertexShader, fragmentShader),
+    : program_(overlayShader(platformDialect())),
       screenSize_(program_.uniform("uScreenSize")),
-      texture_(program_.uniform("uTexture")) {
+      texture_(program_.uniform("uTexture")),
+      coverage_(program_.uniform("uCoverage")) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
   glBindVertexArray(vao_);
@@ -99,10 +78,7 @@ GLuint GlOverlayPass::fontTexture(const Font& font) {
   if (entry.texture == 0) {
     glGenTextures(1, &entry.texture);
     glBindTexture(GL_TEXTURE_2D, entry.texture);
-    setSampling(GL_LINEAR);
-    // Coverage is stored in red; read it as white with coverage for alpha.
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    setSampling(GL_LINEAR);  // coverage in red, which the shader reads as alpha (WebGL has no swizzles)
   }
   glBindTexture(GL_TEXTURE_2D, entry.texture);
   if (entry.version != atlas.version) {
@@ -145,8 +121,10 @@ void GlOverlayPass::draw(const Overlay& overlay, std::size_t first, glm::ivec2 s
   program_.use();
   glUniform2f(screenSize_, static_cast<float>(screen.x), static_cast<float>(screen.y));
   glUniform1i(texture_, 0);
+  glUniform1i(coverage_, 0);
   glActiveTexture(GL_TEXTURE0);
   bool blending = true;
+  bool coverage = false;
   for (const OverlayBatch& batch : geometry_.batches) {
     OverlayTexture texture{white_, true, 0};
     if (batch.source == OverlayBatch::Source::Texture) texture = textures(batch.texture);
@@ -165,6 +143,10 @@ void GlOverlayPass::draw(const Overlay& overlay, std::size_t first, glm::ivec2 s
       blending = !opaque;
       if (blending) glEnable(GL_BLEND);
       else glDisable(GL_BLEND);
+    }
+    if (const bool fontAtlas = batch.source == OverlayBatch::Source::FontAtlas; fontAtlas != coverage) {
+      coverage = fontAtlas;
+      glUniform1i(coverage_, coverage ? 1 : 0);
     }
     glBindSampler(0, texture.step * static_cast<float>(tint) <= 1.0f ? nearest_ : 0);
     glBindTexture(GL_TEXTURE_2D, texture.id);

@@ -4,9 +4,9 @@
 #include "platform/render/Overlay.h"
 #include "platform/render/OverlayGeometry.h"
 #include "platform/render/ResourceId.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 
-#include <epoxy/gl.h>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -54,7 +54,7 @@ class GlOverlayPass {
   GLuint fontTexture(const Font& font);
 
   GlProgram program_;
-  GLint screenSize_, texture_;
+  GLint screenSize_, texture_, coverage_;
   GLuint vao_ = 0, vertexBuffer_ = 0, white_ = 0;
   GLuint nearest_ = 0;  // a sampler of nearest texels
   std::size_t bufferCapacity_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Backend-private: includes OpenGL.
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlShaders.h"
 
 namespace platform::render {
 
@@ -9,6 +10,8 @@ namespace platform::render {
 class GlProgram {
  public:
   GlProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+  explicit GlProgram(const ShaderSource& source)
+      : GlProgram(source.name.c_str(), source.vertex.c_str(), source.fragment.c_str()) {}
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;

@@ -1,10 +1,10 @@
 #include "platform/render/gl/GlRenderer.h"
 
 #include "platform/render/RenderError.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlOverlayPass.h"
 #include "platform/render/gl/GlScenePass.h"
 
-#include <epoxy/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -96,10 +96,7 @@ struct GlRenderer::State {
 
 GlRenderer::GlRenderer(GlContext& context) : context_(context) {
   context_.makeCurrent();
-  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
-    throw RenderError("OpenGL 3.3 core is needed, the context offers " +
-                      std::to_string(epoxy_gl_version() / 10) + "." +
-                      std::to_string(epoxy_gl_version() % 10));
+  if (const std::string problem = glContextProblem(); !problem.empty()) throw RenderError(problem);
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   state_ = std::make_unique<State>();
   state_->deviceName = name ? name : "unknown";

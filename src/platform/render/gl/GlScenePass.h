@@ -3,9 +3,9 @@
 #include "platform/render/Frame.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/ResourceId.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlLitProgram.h"
 
-#include <epoxy/gl.h>
 #include <memory>
 #include <unordered_map>
 #include <vector>

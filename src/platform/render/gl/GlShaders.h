@@ -1,0 +1,32 @@
+#pragma once
+// Every shader of the renderer, written once in the language OpenGL 3.3 core and OpenGL ES
+// 3.0 (WebGL 2) share; a preamble per platform makes a complete source of it. The bodies
+// keep to that common ground: explicit attribute locations, one fragment output, no texture
+// swizzles, no desktop-only built-ins.
+#include <string>
+#include <vector>
+
+namespace platform::render {
+
+enum class GlslDialect {
+  Desktop,  // #version 330 core
+  Es,       // #version 300 es, with default precisions (WebGL 2)
+};
+
+// The dialect of the platform this build runs on.
+GlslDialect platformDialect();
+
+struct ShaderSource {
+  std::string name;
+  std::string vertex;
+  std::string fragment;
+};
+
+// The lit program in one of its four builds (see GlLitProgram).
+ShaderSource litShader(GlslDialect dialect, bool localLights, bool fogPerPixel);
+// The overlay's textured, tinted program (see GlOverlayPass).
+ShaderSource overlayShader(GlslDialect dialect);
+// Every build of every program, for checks that compile them all.
+std::vector<ShaderSource> allShaders(GlslDialect dialect);
+
+}  // namespace platform::render
