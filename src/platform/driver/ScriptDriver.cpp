@@ -336,9 +336,11 @@ json ScriptDriver::query(const std::vector<std::string>& w) {
     return names;
   }
   if (what == "field") {
+    // TYPE.FIELD, and on into its lists and records: TYPE.FIELD[i].sub
     if (w.size() != 3) fail("usage: field PATH TYPE.FIELD");
-    auto [c, f] = fieldOf(w[1], w[2]);
-    return f->write(*c);
+    const size_t dot = w[2].find('.');
+    if (dot == std::string::npos) fail("write the field as TYPE.FIELD");
+    return fieldPathValue(componentOf(resolve(w[1]), w[2].substr(0, dot)), w[2].substr(dot + 1), w[2]);
   }
   if (what == "prefs") {
     if (!hooks_.prefsGet) fail("stored settings are not available");
@@ -469,19 +471,27 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
                     {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
     out_ << jsonLine(lineOut) << "\n" << std::flush;
   } else if (cmd == "expect") {
-    auto eq = std::find(a.begin(), a.end(), "==");
-    if (eq == a.end() || eq + 1 == a.end() || eq == a.begin() + 1) fail("usage: expect WHAT == VALUE");
+    // WHAT == VALUE, or a number against a bound: WHAT < NUMBER, WHAT > NUMBER.
+    auto eq = std::find_if(a.begin() + 1, a.end(), [](const std::string& s) { return s == "==" || s == "<" || s == ">"; });
+    if (eq == a.end() || eq + 1 == a.end() || eq == a.begin() + 1) fail("usage: expect WHAT == VALUE (or < NUMBER, > NUMBER)");
+    const std::string op = *eq;
     const std::vector<std::string> what(a.begin() + 1, eq);
-    const std::string expected = expectedValue(rawLine_);
+    if (op != "==" && eq + 2 != a.end()) fail("usage: expect WHAT " + op + " NUMBER");
+    const std::string expected = op == "==" ? expectedValue(rawLine_) : *(eq + 1);
+    const double bound = op == "==" ? 0.0 : toNumber(expected, "NUMBER");
     const json got = query(what);
-    if (!matches(got, expected)) {
+    if (op != "==" && !got.is_number()) fail(jsonLine(got) + " is not a number to compare with " + op);
+    const bool ok = op == "==" ? matches(got, expected)
+                    : op == "<" ? got.get<double>() < bound
+                                : got.get<double>() > bound;
+    if (!ok) {
       std::string label;
       for (auto& s : what) label += (label.empty() ? "" : " ") + s;
       json lineOut = {{"line", line_}, {"what", label}, {"value", got}, {"expected", expected},
                       {"time", detail::floatJson(static_cast<float>(engine_.time().time))},
                       {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
       out_ << jsonLine(lineOut) << "\n" << std::flush;
-      err_ << "line " << line_ << ": expected " << label << " == " << expected << ", got " << jsonLine(got) << "\n";
+      err_ << "line " << line_ << ": expected " << label << " " << op << " " << expected << ", got " << jsonLine(got) << "\n";
       expectFailed_ = true;
     }
   } else if (cmd == "ads") {

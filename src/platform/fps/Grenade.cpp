@@ -20,6 +20,7 @@ void Grenade::Explode() {
   if (exploded) return;
   exploded = true;
   const Vec3 at = transform().position();
+  burstAt = at;
   Blast::alert(engine(), at, blast);
   lastDamaged = Blast::detonate(engine(), at, blast, &gameObject());
   if (auto* spawner = PooledSpawner::of(engine())) spawner->release(&gameObject());
@@ -30,6 +31,7 @@ void Grenade::describe(TypeBuilder<Grenade>& t) {
   using G = Grenade;
   t.field("fuseTime", &G::fuseTime).field("fuseTimeAmt", &G::fuseTimeAmt).field("blast", &G::blast);
   t.field("armedAt", &G::armedAt).field("exploded", &G::exploded).field("lastDamaged", &G::lastDamaged);
+  t.field("burstAt", &G::burstAt);
   t.op("Explode", &G::Explode);
 }
 

@@ -15,6 +15,7 @@ class Grenade : public Component {
   double armedAt = -1;
   bool exploded = false;
   int lastDamaged = 0;
+  Vec3 burstAt{0.0f};  // where the last burst was
 
   void onEnable() override;
   void update() override;

@@ -158,6 +158,9 @@ expect field Boss Holder.aim == [1, 2.5, -3]
 expect field Boss Holder.target == Yard/Shed
 expect field Boss Probe.label == "big boss"
 expect field Boss Probe.hits == 1
+expect field Boss Holder.aim[1] > 2.4
+expect field Boss Holder.aim[2] < -2.9
+expect field Boss Probe.hits < 1.5
 )"), 0) << err.str();
 }
 
@@ -172,6 +175,12 @@ TEST_F(DriverTest, ErrorsAndFailures) {
       {"load Nowhere", 2, "line 1: no scene \"Nowhere\""},
       {"load Yard\n\ntap Yard/Nope", 2, "line 3: no object at \"Yard/Nope\""},
       {"load Yard\ntap Yard/Shed", 2, "line 2: Yard/Shed is inactive"},
+      {"load Yard\ncall Boss Holder.Point 1,2.5,-3\nexpect field Boss Holder.aim[1] > 2.5", 1,
+       "line 3: expected field Boss Holder.aim[1] > 2.5, got 2.5"},
+      {"load Yard\nexpect field Boss Probe.hits < -1", 1, "line 2: expected field Boss Probe.hits < -1, got 0"},
+      {"load Yard\nexpect name Boss < 3", 2, "line 2: \"Boss\" is not a number to compare with <"},
+      {"load Yard\nexpect field Boss Probe.hits > lots", 2, "NUMBER: expected a number"},
+      {"load Yard\nexpect field Boss Probe.hits > 1 2", 2, "usage: expect WHAT > NUMBER"},
       {"load Yard\ncall Boss Holder.Fly", 2, "has no operation \"Fly\""},
       {"load Yard\ncall Boss Holder.Arm maybe", 2, "Arm: expected true or false"},
       {"load Yard\nset Boss Holder.target Ghost", 2, "no object at \"Ghost\""},

@@ -19,6 +19,8 @@ constexpr float kLinearSleep = 0.1f;
 constexpr float kAngularSleep = 0.1f;
 // Inertia per unit mass of a body without solid colliders: a 0.5 m ball.
 constexpr float kBareInertia = 0.1f;
+// A fast body sweeps a sphere of this share of its thinnest size about its centre of mass.
+constexpr float kSweptShare = 0.9f;
 
 [[noreturn]] void fail(const std::string& what) { throw PhysicsError("physics: " + what); }
 
@@ -83,6 +85,33 @@ class BulletWorld::PairFilter final : public btOverlapFilterCallback {
 
  private:
   const BulletWorld& world_;
+};
+
+// The first thing a fast body's sweep meets on its way: anything solid it may touch, met
+// from the front (a surface it slides along or leaves is no obstacle).
+class MotionSweep final : public btCollisionWorld::ConvexResultCallback {
+ public:
+  MotionSweep(const BulletWorld& world, const btCollisionObject& mover, const btVector3& motion)
+      : world_(world), mover_(mover), motion_(motion) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != &mover_ && other->hasContactResponse() && world_.objectsMayTouch(&mover_, other);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    const btVector3 normal =
+        normalInWorldSpace ? r.m_hitNormalLocal
+                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (normal.dot(motion_) >= 0.0f) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+
+ private:
+  const BulletWorld& world_;
+  const btCollisionObject& mover_;
+  btVector3 motion_;
 };
 
 // The aside world only answers queries and holds its triggers' boxes: it makes no pairs.
@@ -486,7 +515,33 @@ void BulletWorld::applyDynamicSettings(BodySlot& b) {
     inner = inner == 0.0f ? r : std::min(inner, r);
   }
   r.setCcdMotionThreshold(0.5f * inner);
-  r.setCcdSweptSphereRadius(0.5f * inner);
+  r.setCcdSweptSphereRadius(kSweptShare * inner);
+}
+
+// Bullet sweeps only bodies of one convex shape, and ours are compounds, so the sweep against
+// tunnelling is ours: after the step, a body whose centre moved more than its threshold
+// sweeps a sphere a little smaller than itself from where it was to where it got, and stops
+// where that sphere first meets something it can touch. Its velocity is left alone, so the
+// next step's contact bounces or stops it. Without this a grenade goes straight through the
+// terrain, which is a surface of no thickness.
+void BulletWorld::sweepFastMotion(BodySlot& b) {
+  btRigidBody& r = *b.rigid;
+  const float threshold = r.getCcdMotionThreshold();
+  if (threshold <= 0.0f) return;
+  const btTransform to = r.getWorldTransform();
+  const btVector3 from = toBt(b.stepCenter);
+  const btVector3 motion = to.getOrigin() - from;
+  if (motion.length2() <= threshold * threshold) return;
+  btSphereShape probe(r.getCcdSweptSphereRadius());
+  btTransform start = to;
+  start.setOrigin(from);
+  MotionSweep sweep(*this, r, motion);
+  world_->convexSweepTest(&probe, start, to, sweep);
+  if (!sweep.hasHit()) return;
+  btTransform stop = to;
+  stop.setOrigin(from.lerp(to.getOrigin(), sweep.m_closestHitFraction));
+  r.setWorldTransform(stop);
+  r.setInterpolationWorldTransform(stop);
 }
 
 void BulletWorld::refreshCollider(uint32_t collider) {
@@ -624,6 +679,7 @@ void BulletWorld::step(float dt) {
     const btVector3 w = r.getAngularVelocity();
     if (w.length() > b.maxAngularVelocity)
       r.setAngularVelocity(w * (b.maxAngularVelocity / w.length()));
+    if (wasAwake) sweepFastMotion(b);
     world_->updateSingleAabb(&r);
     for (uint32_t slot : b.colliders) {
       ColliderSlot& c = colliders_[slot];

@@ -235,7 +235,7 @@ class BulletWorld final : public PhysicsWorld {
   void wake(BodySlot& b);  // a kinematic body: placed now, its objects awake
   void applyDynamicSettings(BodySlot& b);
   void applyMassProperties(BodySlot& b);
-  void ccdFor(BodySlot& b);
+  void sweepFastMotion(BodySlot& b);
 
   // Contacts.
   void endContactsOf(uint32_t collider);
