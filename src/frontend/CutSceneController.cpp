@@ -1,5 +1,6 @@
 #include "frontend/CutSceneController.h"
 
+#include "core/GameData.h"
 #include "core/Store.h"
 #include "frontend/SceneSwitches.h"
 #include "frontend/RemoveableScript.h"
@@ -17,6 +18,12 @@ constexpr float kFallingDrag = 1.0f;
 }  // namespace
 
 void CutSceneController::start() {
+  // Every level of the mission drops over a start of its own; a scene short of one says so
+  // (and fails validation) rather than drop that level over another level's ground.
+  const int levels = GameData::Instance ? GameData::Instance->levelCount() : 0;
+  for (int i = 0; i < levels; ++i)
+    if (i >= static_cast<int>(playerPositions.size()) || !playerPositions[i])
+      engine().log().warn("CutSceneController: level " + std::to_string(i + 1) + " of the catalogue has no start pose");
   Vennik::Store store = Vennik::Store::of(engine());
   // 1. The level the player chose.
   selectedLevel = store.get(keys::SelectedLevel);

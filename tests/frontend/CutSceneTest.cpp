@@ -1,6 +1,7 @@
 // The shipped cut-scene: the parachute opens once whatever the order, the boost control's
 // drag, the landing that happens once, and the drop point of a level the scene has no pose for.
 #include "FrontendFixture.h"
+#include "core/GameData.h"
 #include "frontend/CutSceneController.h"
 #include "frontend/RemoveableScript.h"
 #include "platform/physics/Collider.h"
@@ -133,4 +134,33 @@ TEST(CutScene, ALevelWithoutAStartPoseDropsOverTheFirstLevelsStart) {
   c.engine.runSeconds(26.1);
   for (const auto& w : c.engine.log().warnings()) warned |= w.find("no start pose for level 12") != std::string::npos;
   EXPECT_TRUE(warned);
+}
+
+TEST(CutScene, EveryLevelOfTheCatalogueDropsOverItsOwnSite) {
+  const int levels = [] {
+    CutScene c(0);
+    return GameData::Instance ? GameData::Instance->levelCount() : 0;
+  }();
+  ASSERT_EQ(levels, 12);
+  std::vector<Vec3> drops;
+  for (int level = 0; level < levels; ++level) {
+    SCOPED_TRACE(level + 1);
+    CutScene c(level);
+    const std::string name = "Level " + std::to_string(level + 1);
+    c.engine.runSeconds(26.1);
+    GameObject* placed = c.controller->placedHelicopter();
+    ASSERT_TRUE(placed);
+    const Vec3 at = placed->transform().position();
+    EXPECT_LT(glm::length(at - c.engine.world().find("Drop Points/" + name)->transform().position()), 1e-3f);
+    for (const auto& w : c.engine.log().warnings()) EXPECT_EQ(w.find("start pose"), std::string::npos) << w;
+    // The level's own landmarks lie under the drop, not another level's.
+    GameObject* site = c.engine.world().find("Valley Sites/" + name);
+    ASSERT_TRUE(site);
+    Vec3 middle(0);
+    for (const Transform* part : site->transform().children()) middle += part->position();
+    middle /= static_cast<float>(site->transform().childCount());
+    EXPECT_LT(glm::length(Vec2(middle.x, middle.z) - Vec2(at.x, at.z)), 45.0f);
+    for (const Vec3& other : drops) EXPECT_GT(glm::length(Vec2(other.x, other.z) - Vec2(at.x, at.z)), 30.0f);
+    drops.push_back(at);
+  }
 }
