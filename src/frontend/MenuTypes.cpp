@@ -1,6 +1,7 @@
 #include "frontend/MenuTypes.h"
 
 #include "frontend/LevelButtonGrid.h"
+#include "frontend/LevelSlectionManager.h"
 #include "frontend/SettingsPopUp.h"
 #include "frontend/StoreUIManager.h"
 #include "frontend/UIManager.h"
@@ -10,4 +11,7 @@ void registerMenuTypes(platform::TypeRegistry& r) {
   r.add<StoreUIManager>("StoreUIManager");
   r.add<SettingsPopUp>("SettingsPopUp");
   r.add<LevelButtonGrid>("LevelButtonGrid");
+  // The earlier level-select screen, kept in the menu scene.
+  r.add<LevelSlectionManager>("LevelSlectionManager");
+  r.add<LockedLevels>("LockedLevels");
 }

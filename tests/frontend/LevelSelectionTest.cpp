@@ -1,7 +1,10 @@
 // Level selection on the shipped menu scene: choosing playable and locked levels, the
 // typewriter, the video unlock, and stored counts the menu cannot use.
 #include "advertising/UnityRewardedVideoCalling.h"
+#include "core/GameData.h"
+#include "frontend/LevelSlectionManager.h"
 #include "frontend/MenuFixture.h"
+#include "frontend/StartPanel.h"
 #include "platform/ui/Image.h"
 
 using namespace platform;
@@ -137,6 +140,62 @@ TEST_F(LevelSelectionTest, AChoiceOutsideTheMissionStartsNothing) {
   seconds(1);
   EXPECT_EQ(engine.scenes().activeIndex(), kMenuScene);
   EXPECT_EQ(warningsContaining("no level"), 2);
+}
+
+TEST_F(LevelSelectionTest, TheEarlierScreenHighlightsTheUnlockedLevelAfterHalfASecondAndLocksTheRest) {
+  // unlockNum is nothing the game writes: absent, only the first level is open; set by hand, it counts.
+  for (const auto& [stored, highlighted] : {std::pair{-1, 0}, std::pair{3, 3}}) {
+    SCOPED_TRACE(stored);
+    if (stored >= 0) store.set(keys::unlockNum, stored);
+    UIManager& m = loadMenu();
+    frames(3);
+    GameObject& screen = at("Canvas/EarlierLevelSelect");
+    EXPECT_FALSE(screen.activeSelf()) << "switched off in the menu, which plays through its own selection";
+    screen.setActive(true);
+    frames(1);
+    auto* manager = screen.getComponent<LevelSlectionManager>();
+    auto* locks = screen.getComponent<LockedLevels>();
+    ASSERT_TRUE(manager && locks);
+    ASSERT_EQ(manager->imageButton.size(), 12u);
+    ASSERT_EQ(locks->locks.size(), 12u);
+    EXPECT_TRUE(engine.log().contains("Load selection"));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(locks->locks[i]->activeSelf(), highlighted < i) << i;
+    seconds(0.4);
+    EXPECT_TRUE(manager->once);
+    for (const auto& h : manager->imageButton) EXPECT_FALSE(h->activeSelf());
+    seconds(0.2);
+    EXPECT_FALSE(manager->once);
+    EXPECT_EQ(manager->firstUnlock, highlighted);
+    EXPECT_EQ(LevelSlectionManager::indexLevel, highlighted);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(manager->imageButton[i]->activeSelf(), i == highlighted) << i;
+    // The menu's own selection is untouched: its locks follow TotalLevels, not unlockNum.
+    EXPECT_EQ(m.LevelButtons[1]->image()->color().r, 0.5f);
+    EXPECT_TRUE(m.lockButtons[0]->activeSelf());
+  }
+}
+
+TEST_F(LevelSelectionTest, TheEarlierScreenHighlightsTheTappedLevelWithAClickAndItsPlayButtonGoesToTheMenu) {
+  loadMenu();
+  frames(3);
+  at("Canvas/EarlierLevelSelect").setActive(true);
+  seconds(1);
+  auto* manager = at("Canvas/EarlierLevelSelect").getComponent<LevelSlectionManager>();
+  size_t mark = events.size();
+  ASSERT_EQ(tap("Canvas/EarlierLevelSelect/Level 6"), "");
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(manager->imageButton[i]->activeSelf(), i == 5) << i;
+  EXPECT_EQ(manager->_selectedLevel.objective, GameData::Instance->getSelectedLevel(0, 5).objective);
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"button_click"});
+  // Full volume even with the sound switched off.
+  store.set(keys::IsSoundOn, 1);
+  ASSERT_EQ(tap("Canvas/EarlierLevelSelect/Level 2"), "");
+  EXPECT_EQ(soundsSince(mark), std::vector<std::string>{"button_click"});
+  EXPECT_EQ(store.get(keys::SelectedLevel), 0) << "it chooses nothing for play";
+  StartPanel::first = true;
+  ASSERT_EQ(tap("Canvas/EarlierLevelSelect/Play"), "");
+  frames(2);
+  EXPECT_FALSE(StartPanel::first);
+  EXPECT_EQ(engine.scenes().activeIndex(), 1);
+  StartPanel::first = true;
 }
 
 }  // namespace
