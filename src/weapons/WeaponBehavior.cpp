@@ -221,6 +221,9 @@ void WeaponBehavior::InitializeWeapon() {
   firingPauseMinimumTime = fireRate;
   fireHoldTimer = fireHoldMult = 0;
   capsule = FPSWalkerComponent ? FPSWalkerComponent->capsule : nullptr;
+  // What this gun's trigger last saw belongs to the press before it was put away: a press
+  // held through the switch fires it once it is ready.
+  semiState = burstHold = fireWasHeld_ = shotRequested_ = false;
   // 4.
   if (!unarmed && !doReload && !nonReloadWeapon && ammo <= 0 && FPSWalkerComponent) FPSWalkerComponent->hideWeapon = true;
   // 5.
@@ -421,5 +424,4 @@ void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
   t.op("InitializeWeapon", &W::InitializeWeapon).op("CancelWeaponPull", &W::CancelWeaponPull);
   t.op("Fire", &W::Fire).op("CheckForReload", &W::CheckForReload).op("MuzzFlash", &W::MuzzFlash);
   t.routine("FireOneShot", &W::FireOneShot).routine("Reload", &W::Reload).routine("SpawnShell", &W::SpawnShell);
-  t.routine("bottleRewards", &W::bottleRewards).routine("levelComplete", &W::levelComplete);
 }

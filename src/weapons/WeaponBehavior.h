@@ -33,6 +33,8 @@
 #include "platform/ui/Text.h"
 #include "weapons/InputControl.h"
 
+class BottleTally;
+
 class WeaponBehavior : public platform::fps::FirearmState {
  public:
   struct Ray {
@@ -391,9 +393,6 @@ class WeaponBehavior : public platform::fps::FirearmState {
   platform::Routine FireOneShot();
   platform::Routine Reload();
   platform::Routine SpawnShell();
-  // The bottle targets' routines.
-  platform::Routine bottleRewards();
-  platform::Routine levelComplete();
 
   static void describe(platform::TypeBuilder<WeaponBehavior>& t);
 
@@ -429,6 +428,19 @@ class WeaponBehavior : public platform::fps::FirearmState {
                                                    float length, int mask) const;
 
   // Per-frame control.
+  // A press of FIRE asks for one shot. A press the gun cannot answer at once (the sprint
+  // recovery, the ready delay after a switch, the rate of fire, a shell reload waiting for
+  // its shell) keeps asking after a short tap is lifted, until its shot leaves, the gun has
+  // nothing left to fire or kShotRequestLife has passed. While it asks, and while a burst it
+  // started runs, the gun stays out of the sprint pose and the trigger acts as if FIRE were
+  // held.
+  bool shotRequested_ = false;
+  float shotRequestTime_ = 0;
+  bool fireWasHeld_ = false;
+  bool shotLeft_ = false;  // set by Fire() when a shot leaves
+  void trackShotRequest();
+  bool fireWanted() const { return fireHeld() || shotRequested_ || (burstFire && burstState); }
+  bool fireAndReport();  // Fire(), and whether a shot left
   void readyToShoot();
   void reloadSupervision();
   void poseStep();
@@ -442,6 +454,9 @@ class WeaponBehavior : public platform::fps::FirearmState {
   void countBottleTargets();
   void bottleRule(const platform::physics::Hit& hit);
   void updateGameHud();
+  bool isFirearm() const { return doReload && !isMelee() && projectilePoolIndex == 0 && !unarmed; }
+  bool anyCarriedGunLoaded() const;
+  platform::Ref<BottleTally> tally_;
 
   // Presentation.
   void weaponShading();

@@ -1,16 +1,21 @@
-// The game's bottle targets, which live in the weapon: the count at set-up, the rule for a
-// struck bottle, the rewards shown after each and the game's own ammunition counters with
-// the out-of-bullets failure.
+// The game's bottle targets as the weapon sees them: the count at set-up, the rule for a
+// struck bottle and the game's own ammunition counters with the out-of-bullets failure. The
+// count, the shown reward and the completion are the level's (BottleTally), shared by every
+// gun; each gun's totalTarget and addRewards mirror them.
 #include "platform/engine/Counts.h"
 #include "platform/engine/Format.h"
 #include "platform/fps/RenderToggle.h"
+#include "weapons/BottleTally.h"
 #include "weapons/WeaponBehavior.h"
 
 using namespace platform;
 
 void WeaponBehavior::countBottleTargets() {
   InputControl::shootButtonPressed = false;
-  totalTarget = static_cast<int>(engine().world().findGameObjectsWithTag("bottleYellow").size());
+  BottleTally& tally = BottleTally::of(engine());
+  tally_ = &tally;
+  totalTarget = tally.standing;
+  addRewards = tally.rewards;
   // Two spare rounds beyond one per bottle; the gun inventory replaces this for owned guns.
   ammo = counts::add(totalTarget, 2);
   gameplayController = engine().world().findObjectOfType<GameplayController>();
@@ -31,31 +36,38 @@ void WeaponBehavior::bottleRule(const physics::Hit& hit) {
   if (renderer) renderer->setEnabled(false);
   if (bottle.transform().childCount() > 0) bottle.transform().child(0)->gameObject().setActive(true);
   engine().destroy(&bottle, 1);
-  totalTarget = counts::sub(totalTarget, 1);
-  startRoutine(bottleRewards(), "bottleRewards");
-  if (totalTarget < 1) startRoutine(levelComplete(), "levelComplete");
+  if (!tally_) tally_ = &BottleTally::of(engine());
+  tally_->bottleReward = bottleReward;
+  tally_->totalBottlesReward = totalBottlesReward;
+  tally_->gameplayController = gameplayController;
+  tally_->struck();
+  totalTarget = tally_->standing;
   engine().log().debug("Remaining Bottles =" + format::text(totalTarget));
 }
 
-Routine WeaponBehavior::bottleRewards() {
-  if (bottleReward) bottleReward->setActive(true);
-  co_await Seconds(1.5);
-  if (bottleReward) bottleReward->setActive(false);
-  addRewards = counts::add(addRewards, 100);
-  if (totalBottlesReward) totalBottlesReward->setText(format::text(addRewards));
-}
-
-Routine WeaponBehavior::levelComplete() {
-  co_await Seconds(2);
-  if (gameplayController) gameplayController->LevelCompleted();
+// Whether any gun the player carries still holds a round, in its magazine or its reserve.
+bool WeaponBehavior::anyCarriedGunLoaded() const {
+  if (!PlayerWeaponsComponent) return bulletsLeft > 0 || ammo > 0;
+  for (const Ref<GameObject>& o : PlayerWeaponsComponent->weaponOrder) {
+    const WeaponBehavior* gun = o ? o->getComponent<WeaponBehavior>() : nullptr;
+    if (gun && gun->haveWeapon && gun->isFirearm() && (gun->bulletsLeft > 0 || gun->ammo > 0)) return true;
+  }
+  return false;
 }
 
 void WeaponBehavior::updateGameHud() {
+  if (tally_) {
+    totalTarget = tally_->standing;
+    addRewards = tally_->rewards;
+  }
   if (Total_Bullets) Total_Bullets->setText(format::text(ammo));
   if (Remaining_bullets) Remaining_bullets->setText(format::text(bulletsLeft));
-  // Only a firearm runs dry: the grenade and the knife have no magazine to empty.
-  const bool firearm = doReload && !isMelee() && projectilePoolIndex == 0 && !unarmed;
-  if (firearm && totalTarget > 0 && bulletsLeft <= 0 && InputControl::shootButtonPressed) {
+  // The level fails once the player has run dry: the gun in hand is a firearm with nothing
+  // left, magazine or reserve, and no other carried gun holds a round. An empty magazine
+  // that the reserve refills, or another loaded gun to switch to, is not the end. The grenade
+  // and the knife have no magazine to empty.
+  if (isFirearm() && totalTarget > 0 && bulletsLeft <= 0 && ammo <= 0 && InputControl::shootButtonPressed &&
+      !anyCarriedGunLoaded()) {
     if (gameplayController) gameplayController->LevelFailed();
     InputControl::shootButtonPressed = false;
   }

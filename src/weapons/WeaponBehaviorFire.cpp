@@ -31,6 +31,7 @@ void WeaponBehavior::Fire() {
   if (CameraControlComponent && CameraControlComponent->rotating) return;
   // 3.
   if (motor && motor->holdingBreath && !(fireableUnderwater && !motor->lowerGunForSwim)) {
+    shotRequested_ = false;  // no waiting makes it fire here
     if (cantFireState) {
       click(noammoSnd);
       cantFireState = false;
@@ -73,6 +74,8 @@ void WeaponBehavior::Fire() {
     PlayerAltAutoFireSources(nextFireTime);
   }
   silentShots = initialSilentShots;
+  shotLeft_ = true;
+  shotRequested_ = false;
   // 7.3
   lastFireTime = nextFireTime;
   nextFireTime += fireRate;

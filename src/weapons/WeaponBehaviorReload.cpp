@@ -18,9 +18,9 @@ void WeaponBehavior::reloadSupervision() {
   fps::PlayerMotor* motor = FPSWalkerComponent.get();
   const double t = now();
   // 1.
-  const bool sprintBreak = motor && motor->sprintActive && !motor->sprintReload && !fireHeld() &&
+  const bool sprintBreak = motor && motor->sprintActive && !motor->sprintReload && !fireWanted() &&
                            !motor->cancelSprint && motor->moving;
-  const bool fireBreak = fireHeld() && shellByShell() && bulletsReloaded >= counts::twice(bulletsToReload) && shellStepDone();
+  const bool fireBreak = fireWanted() && shellByShell() && bulletsReloaded >= counts::twice(bulletsToReload) && shellStepDone();
   const bool hideBreak = motor && motor->hideWeapon;
   const bool breakOff = sprintBreak || fireBreak || hideBreak;
   // 2.

@@ -11,10 +11,31 @@ namespace {
 const std::string kRifleSprint = "RifleSprinting";
 const std::string kPistolSprint = "PistolSprinting";
 constexpr float kRayPointDistance = 20;
+// Longer than any wait a ready gun makes a press sit through: the ready delay after a switch,
+// the sprint recovery, a shell reload's next shell.
+constexpr float kShotRequestLife = 1.0f;
 }  // namespace
 
 const std::string& WeaponBehavior::sprintClip() const { return PistolSprintAnim ? kPistolSprint : kRifleSprint; }
 bool WeaponBehavior::sprintClipLow() const { return clipNormalizedTime(AnimationComponent, sprintClip()) < 0.35f; }
+
+void WeaponBehavior::trackShotRequest() {
+  const bool held = fireHeld();
+  if (held && !fireWasHeld_ && !fireOnRelease) {
+    shotRequested_ = true;
+    shotRequestTime_ = static_cast<float>(now());
+  }
+  fireWasHeld_ = held;
+  const bool empty = doReload ? bulletsLeft <= 0 : ammo <= 0;
+  const bool hidden = FPSWalkerComponent && FPSWalkerComponent->hideWeapon;
+  if (empty || hidden || now() - shotRequestTime_ > kShotRequestLife) shotRequested_ = false;
+}
+
+bool WeaponBehavior::fireAndReport() {
+  shotLeft_ = false;
+  Fire();
+  return shotLeft_;
+}
 
 void WeaponBehavior::readyToShoot() {
   if (!sprintState) {
@@ -70,6 +91,7 @@ void WeaponBehavior::update() {
     }
     // 8.
     if (!unarmed && hitPoints >= 1) {
+      trackShotRequest();
       lastReload = now() < reloadLastStartTime + reloadLastTime;
       if (doReload) reloadSupervision();
       poseStep();
@@ -149,7 +171,7 @@ void WeaponBehavior::poseStep() {
   const bool outOfSprint = (!motor->sprintActive && !motor->prone) || (reloading() && !sprintReload) ||
                            motor->crouched || zoomedFirearm || motor->cancelSprint ||
                            (!motor->grounded && motor->jumping) || motor->fallingDistance > 0.75f ||
-                           (fireHeld() && !motor->prone);
+                           (fireWanted() && !motor->prone);
   if (outOfSprint) {
     readyToShoot();
     sprintReloadState = false;
@@ -264,8 +286,9 @@ void WeaponBehavior::pullAndRelease() {
 }
 
 void WeaponBehavior::trigger() {
-  // 1.
-  if (fireHeld() || fireOnRelease) {
+  // 1. A single-shot press counts as taken only once its shot has left: a press that the
+  // sprint recovery, a switch or a reload held back still fires when the gun is ready.
+  if (fireWanted() || fireOnRelease) {
     if (fireOnRelease && !doReleaseFire) {
       semiState = burstHold = false;
     } else if (fireOnRelease && waterFireState) {
@@ -278,8 +301,7 @@ void WeaponBehavior::trigger() {
         if (burstShotsFired < burstShots) burstHold = true;
       }
     } else if (!semiState) {
-      Fire();
-      semiState = true;
+      semiState = fireAndReport();
     }
   } else {
     semiState = burstHold = false;
@@ -290,6 +312,8 @@ void WeaponBehavior::trigger() {
                         clipNormalizedTime(AnimationComponent, "RifleSprinting") > 0.35f ||
                         now() < startTime + readyTimeAmt;
     if (broken) {
+      // A burst broken off before its first shot has not used the press.
+      if (burstShotsFired == 0) burstHold = false;
       burstState = false;
       burstShotsFired = 0;
     }

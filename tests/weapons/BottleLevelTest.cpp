@@ -89,6 +89,39 @@ TEST_F(BottleLevel, AnEmptyMagazineWithBottlesStandingFailsTheLevel) {
   EXPECT_EQ(engine.world().findGameObjectsWithTag("bottleYellow").size(), 5u);
 }
 
+// The level fails when the player has run dry, not when a magazine is empty: a reserve that
+// refills the magazine, or another carried gun with rounds in it, keeps the level going.
+struct DryGun {
+  const char* name;
+  int magazine, reserve;
+  bool otherGunCarried;
+  int otherReserve;
+  bool fails;
+};
+struct RunningDry : BottleLevel, testing::WithParamInterface<DryGun> {};
+
+TEST_P(RunningDry, AloneFailsTheLevel) {
+  const DryGun& c = GetParam();
+  auto* inventory = engine.world().findObjectOfType<fps::WeaponInventory>();
+  auto* mp5 = inventory->weaponOrder.at(4)->getComponent<WeaponBehavior>();
+  mp5->haveWeapon = c.otherGunCarried;
+  mp5->bulletsLeft = 0;
+  mp5->ammo = c.otherReserve;
+  WeaponBehavior* gun = pistol();
+  gun->bulletsLeft = c.magazine;
+  gun->ammo = c.reserve;
+  input->Fire_UI(true);
+  engine.runFrames(3);
+  input->Fire_UI(false);
+  EXPECT_EQ(controller->_levelFailed->activeInHierarchy(), c.fails);
+}
+INSTANTIATE_TEST_SUITE_P(Guns, RunningDry,
+                         testing::Values(DryGun{"ReserveRefillsTheMagazine", 0, 5, false, 0, false},
+                                         DryGun{"AnotherGunLoaded", 0, 0, true, 30, false},
+                                         DryGun{"AnotherGunEmptyToo", 0, 0, true, 0, true},
+                                         DryGun{"NothingLeftAtAll", 0, 0, false, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Four bottles down, one round left in the magazine and none in reserve: the last shot
 // decides the level either way.
 struct LastCartridge : BottleLevel, testing::WithParamInterface<bool> {};
@@ -208,7 +241,7 @@ GameObject* bottleAt(weapons_test::WeaponWorld& w, float z, float x = 0) {
 }
 
 // A shotgun's pellets that all strike one bottle count it once, and a weapon first
-// activated after that counts only the bottles still standing.
+// activated after that counts only the bottles still standing and shows the reward so far.
 TEST(BottleRule, EachBottleCountsOnceAndLaterWeaponsCountTheStandingOnes) {
   weapons_test::WeaponWorld w;
   GameObject* near = bottleAt(w, 4);
@@ -238,7 +271,7 @@ TEST(BottleRule, EachBottleCountsOnceAndLaterWeaponsCountTheStandingOnes) {
   other->setActive(true);
   w.frames(1);
   EXPECT_EQ(second->totalTarget, 2);
-  EXPECT_EQ(second->addRewards, 0);
+  EXPECT_EQ(second->addRewards, 100) << "the shown reward is the level's, whatever gun broke the bottle";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/render/components/MeshRenderer.h"
 #include "support/Fields.h"
 #include "weapons/WeaponFixture.h"
+#include "weapons/BottleTally.h"
 #include "weapons/WeaponPickup.h"
 
 using namespace platform;
@@ -68,6 +69,8 @@ TEST(Counts, EveryCounterOfTheWeaponAndThePlayerFrameworkThatArrivesAtItsEndStay
     std::vector<std::pair<const char*, nlohmann::json>> after;
   };
   const auto gun = [](WeaponWorld& w) -> Component* { return w.weapon; };
+  // The level's bottles, shared by every gun.
+  const auto tally = [](WeaponWorld& w) -> Component* { return &BottleTally::of(*w.engine); };
   const Row rows[] = {
       {"rounds fired in a row, past a negative number of shots before the recoil grows", gun,
        {{"shotsBeforeRecoil", -5}, {"useRecoilIncrease", true}},
@@ -95,19 +98,23 @@ TEST(Counts, EveryCounterOfTheWeaponAndThePlayerFrameworkThatArrivesAtItsEndStay
          w.run(w.weapon->reloadTime + 0.05);
        },
        {{"bulletsReloaded", INT_MAX}, {"bulletsLeft", 1 << 30}}},
-      {"bottle rewards", gun, {{"addRewards", INT_MAX}},
+      {"bottle rewards", tally, {{"rewards", INT_MAX}},
        [](WeaponWorld& w) {
-         w.weapon->startRoutine("bottleRewards");
+         BottleTally::of(*w.engine).startRoutine("bottleRewards");
          w.run(1.6);
        },
-       {{"addRewards", INT_MAX}}},
-      {"bottles left to break", gun, {{"totalTarget", INT_MIN}, {"semiAuto", true}},
+       {{"rewards", INT_MAX}}},
+      {"bottles left to break", [](WeaponWorld& w) -> Component* {
+         w.weapon->semiAuto = true;
+         return &BottleTally::of(*w.engine);
+       },
+       {{"standing", INT_MIN}},
        [](WeaponWorld& w) {
          bottle(w, 4);
          w.frames(1);
          shootOnce(w);
        },
-       {{"totalTarget", INT_MIN}}},
+       {{"standing", INT_MIN}}},
       {"a pick-up's magazine on top of a reserve near the largest", gun,
        {{"maxAmmo", INT_MAX}, {"bulletsPerClip", INT_MAX}, {"ammo", INT_MAX - 1}},
        [](WeaponWorld& w) {

@@ -116,6 +116,40 @@ TEST(WeaponTrigger, SprintingWeaponsComeUpOnFireAndShootAfterTheRecovery) {
   EXPECT_NEAR(gun->shootStartTime, raised + gun->recoveryTimeAmt, 1.5 / 60);
 }
 
+// Running, every fire mode answers FIRE once the sprint recovery is over, held or tapped:
+// a single-shot press is taken only once its shot has left.
+TEST(WeaponTrigger, EveryFireModeFiresWhileRunningAfterTheRecovery) {
+  struct Case {
+    const char* mode;
+    bool semi, burst, pistolPose;
+    double press;  // seconds held
+    int shots;
+  } cases[] = {{"semi-automatic held", true, false, false, 0.5, 1}, {"semi-automatic tapped", true, false, false, 0.04, 1},
+               {"pistol tapped", true, false, true, 0.04, 1},      {"burst held", false, true, false, 0.5, 3},
+               {"burst tapped", false, true, false, 0.04, 3},       {"automatic tapped", false, false, false, 0.04, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    WeaponWorld w;
+    WeaponBehavior* gun = w.arm([&](WeaponBehavior& g) {
+      g.semiAuto = c.semi;
+      g.burstFire = c.burst;
+      g.PistolSprintAnim = c.pistolPose;
+    });
+    w.motor->sprintActive = true;
+    w.motor->moving = true;
+    w.motor->inputY = 1;
+    w.frames(2);
+    ASSERT_FALSE(gun->canShoot);
+    const double pressed = w.engine->time().time;
+    w.hold(true);
+    w.run(c.press);
+    w.hold(false);
+    w.run(1.0);
+    EXPECT_EQ(30 - gun->bulletsLeft, c.shots);
+    EXPECT_NEAR(gun->shootStartTime - (c.burst ? 2 * gun->fireRate : 0), pressed + gun->recoveryTimeAmt, 2.5 / 60);
+  }
+}
+
 TEST(WeaponTrigger, SelectionInTheFirstTwoSecondsSkipsTheReadyDelay) {
   WeaponWorld w;
   w.makeWeapon();
