@@ -378,6 +378,7 @@ Game::Game(GameOptions options) : impl_(std::make_unique<Impl>(std::move(options
 Game::~Game() = default;
 
 int Game::run() {
+  if (impl_->options.onReady) impl_->options.onReady(*impl_->engine);
   if (!impl_->options.script.empty()) {
     if (!impl_->options.headless) {
       std::cerr << "commando: --script runs headless; add --headless\n";
@@ -387,6 +388,15 @@ int Game::run() {
   }
   if (!impl_->options.headless) return impl_->runWindow();
   return impl_->runTimed();
+}
+
+int Game::playScript(const std::string& file) {
+  // What the last script left that a fresh game would not have: its random numbers spent,
+  // and a won level's wish to open the menu on the level list.
+  impl_->engine->random().seed(impl_->options.seed);
+  GameplayController::next = false;
+  impl_->options.script = file;
+  return impl_->runScript();
 }
 
 std::string Game::assetDirectory() { return sourceOr("COMMANDO_ASSETS", COMMANDO_SOURCE_DIR "/assets"); }

@@ -3,6 +3,7 @@
 // registry of every component type, the build list, and the run itself (a window, a timed
 // headless run, or a script).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct GameOptions {
   bool verbose = false;  // the game's debug log on the terminal too, not only on the event stream
   double screenshotSeconds = -1;  // with screenshotFile: save the screen after that long, then stop
   std::string screenshotFile;
+  // Benchmarks only: called once the engine and its systems are set up, before the run.
+  std::function<void(platform::Engine&)> onReady;
 };
 
 class Game {
@@ -34,6 +37,9 @@ class Game {
   ~Game();
   // Exit code: 0 done, 1 a failed expectation, 2 bad input.
   int run();
+  // Plays one more script on this game after run(), its random numbers seeded afresh as at
+  // start, so a benchmark can play level after level in one game as each plays alone.
+  int playScript(const std::string& file);
 
   static void registerTypes(platform::TypeRegistry& registry);
   static std::string assetDirectory();

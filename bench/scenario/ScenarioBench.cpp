@@ -1,7 +1,10 @@
 // Whole-game scenarios, one per run, each printing one JSON line of figures. Run by
 // scripts/perf-report, which repeats them interleaved and prints the table with budgets:
 //
-//   bench_scenario gameplay SOLDIERS     20 or 200 soldiers, all alerted, 60 s at 60 fps
+//   bench_scenario gameplay SOLDIERS [draw]
+//                                        20 or 200 soldiers, all alerted, 60 s at 60 fps; with
+//                                        draw, 10 s drawn at 1280x720 with every sample mixed
+//                                        (set LP_NUM_THREADS), and the frames' p95 and p99
 //   bench_scenario load NAV_CACHE_DIR    gameplay scene load to its first frame (sounds cached)
 //   bench_scenario draw menu|level [FRAMES [PNG]]
 //                                        one rasteriser frame at 1280x720 (set LP_NUM_THREADS);
@@ -18,8 +21,10 @@
 #include <vector>
 
 #include "GameRig.h"
+#include "Percentile.h"
 #include "opponents/TerroristAI.h"
 #include "platform/app/window/OffscreenRendering.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
 #include "platform/fps/PlayerCharacter.h"
 #include "platform/fps/WeaponInventory.h"
 #include "platform/render/RenderSystem.h"
@@ -86,22 +91,42 @@ std::vector<TerroristAI*> alertedSoldiers(GameRig& rig, int count) {
   return soldiers;
 }
 
-int gameplay(int count) {
+int gameplay(int count, bool drawn) {
   GameRig rig(60);
   auto soldiers = alertedSoldiers(rig, count);
   rig.engine->runSeconds(1);  // everybody has found his feet and his aim
-  rig.timeParts();
+  rig.timeParts();            // the renderer, added after, draws last, as in the game
+  // Drawn as a player sees it, with the sound mixed (into a recording emptied now and then).
+  std::unique_ptr<app::OffscreenRendering> offscreen;
+  render::GlRenderer* gl = nullptr;
+  auto* mixing = dynamic_cast<audio::VirtualAudioDevice*>(&rig.audio->device());
+  if (drawn) {
+    app::OffscreenOptions options;
+    options.size = {1280, 720};
+    options.drawEachFrame = true;
+    offscreen = std::make_unique<app::OffscreenRendering>(*rig.engine, options);
+    if (!offscreen->hasPixels()) {
+      std::cout << json{{"error", offscreen->fallbackReason()}}.dump() << "\n";
+      return 1;
+    }
+    gl = dynamic_cast<render::GlRenderer*>(&offscreen->renderer());
+    if (mixing) mixing->startRecording();
+    rig.engine->runFrames(5);  // meshes and glyphs uploaded
+  }
+  const int frameCount = drawn ? 600 : 3600;
   std::vector<double> frames, parts[scenario::kParts], logic;
   // Counted through handles taken once: a scan of the whole world between frames would
   // push the frame's own data out of the caches, which nothing in the game does.
   const std::vector<Ref<TerroristAI>> watched(soldiers.begin(), soldiers.end());
   int firing = 0;
-  for (int i = 0; i < 3600; ++i) {
+  for (int i = 0; i < frameCount; ++i) {
     double before[scenario::kParts];
     std::copy(std::begin(rig.partSeconds), std::end(rig.partSeconds), before);
     const double t0 = seconds();
     rig.engine->frame();
+    if (gl) gl->finish();
     const double total = seconds() - t0;
+    if (drawn && mixing && mixing->recording().size() > 4 * 48000 * 2) mixing->startRecording();
     double rest = total;
     for (int p = 0; p < scenario::kParts; ++p) {
       parts[p].push_back(rig.partSeconds[p] - before[p]);
@@ -113,10 +138,13 @@ int gameplay(int count) {
   }
   json out = {{"soldiers", rig.engine->world().findObjectsOfType<TerroristAI>().size()},
               {"alerted", std::count_if(soldiers.begin(), soldiers.end(), [](TerroristAI* s) { return s->isAlerted; })},
-              {"firing_share", double(firing) / (3600.0 * double(soldiers.size()))},
+              {"firing_share", double(firing) / (double(frameCount) * double(soldiers.size()))},
               {"median_ms", ms(median(frames))},
+              {"p95_ms", ms(scenario::percentile(frames, 0.95))},
+              {"p99_ms", ms(scenario::percentile(frames, 0.99))},
               {"slowest_ms", ms(*std::max_element(frames.begin(), frames.end()))},
               {"slowest_at_s", double(std::max_element(frames.begin(), frames.end()) - frames.begin()) / 60.0},
+              {"drawn", drawn},
               {"logic_ms", ms(median(logic))},
               {"physics_ms", ms(median(parts[scenario::Physics]))},
               {"navigation_ms", ms(median(parts[scenario::Navigation]))},
@@ -228,7 +256,8 @@ int cadence() {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 2 && args[0] == "gameplay") return gameplay(std::stoi(args[1]));
+    if ((args.size() == 2 || (args.size() == 3 && args[2] == "draw")) && args[0] == "gameplay")
+      return gameplay(std::stoi(args[1]), args.size() == 3);
     if (args.size() == 2 && args[0] == "load") return load(args[1]);
     if (args.size() >= 2 && args.size() <= 4 && args[0] == "draw")
       return draw(args[1], args.size() > 2 ? std::stoi(args[2]) : 35, args.size() > 3 ? args[3] : "");
@@ -237,6 +266,6 @@ int main(int argc, char** argv) {
     std::cerr << "bench_scenario: " << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: bench_scenario gameplay SOLDIERS | load NAV_CACHE_DIR | draw menu|level [FRAMES [PNG]] | cadence\n";
+  std::cerr << "usage: bench_scenario gameplay SOLDIERS [draw] | load NAV_CACHE_DIR | draw menu|level [FRAMES [PNG]] | cadence\n";
   return 2;
 }

@@ -47,6 +47,7 @@ void WeaponBehavior::weaponShading() {
   }
   // 2. and 3.
   const Color white{1, 1, 1, 1};
+  const Color before = smoothedColor;
   bool write = true;
   if (shadeWeapon && shaded) {
     write = smoothedColor.r > shadeColor.r;
@@ -55,7 +56,9 @@ void WeaponBehavior::weaponShading() {
     smoothedColor = lerpColor(smoothedColor, white, k);
     if (!shadeWeapon) shaded = false;
   }
-  if (write)
+  // The materials keep what was written last: only a changed shade is written again (once
+  // the shade has settled, that is never).
+  if (write && smoothedColor != before)
     for (size_t i = 0; i < materialList.size(); ++i) {
       const Color own = i < materialColors_.size() ? materialColors_[i] : Color{1, 1, 1, 1};
       writeMaterialColor(materialList[i].get(), "_Color",

@@ -71,6 +71,26 @@ TEST_F(NavAgentsTest, AgentWalksAroundTheWallAndArrives) {
   EXPECT_TRUE(crowd->hasPath(soldier));
 }
 
+// A stopped agent (and one whose path is being planned) is answered by a path search, made
+// again only when the destination changes or the agent has moved: the answer never goes stale.
+TEST_F(NavAgentsTest, RemainingDistanceOfAStoppedAgentFollowsItsDestinationAndItsPlace) {
+  const AgentId a = crowd->add({-15, 0, -15}, {});
+  crowd->setDestination(a, {-15, 0, 15});
+  crowd->stop(a);
+  run(0.6f);
+  const Vec3 parked = crowd->position(a);
+  const float first = crowd->remainingDistance(a);
+  EXPECT_NEAR(first, 15.0f - parked.z, 0.2f);
+  run(0.5f);
+  EXPECT_FLOAT_EQ(crowd->remainingDistance(a), first) << "standing still, the same answer";
+
+  crowd->setDestination(a, {-15, 0, 5});
+  EXPECT_NEAR(crowd->remainingDistance(a), 5.0f - parked.z, 0.2f) << "a new destination is searched afresh";
+
+  crowd->setPosition(a, parked + Vec3(0, 0, 4));
+  EXPECT_NEAR(crowd->remainingDistance(a), 1.0f - parked.z, 0.2f) << "moved 4 m on: searched from there";
+}
+
 TEST_F(NavAgentsTest, StoppingDistanceBrakesShort) {
   AgentParams p;
   p.stoppingDistance = 2.0f;

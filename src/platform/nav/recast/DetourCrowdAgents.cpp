@@ -19,6 +19,8 @@ constexpr float kResumeSlack = 0.5f;
 constexpr float kTurnMinSpeed = 0.1f;
 // DetourCrowd's recommended reach for neighbour checks, in agent radii.
 constexpr float kWalkingReach = 12.0f;
+// How far an agent may have moved for a path search made earlier to answer again.
+constexpr float kSearchReuse = 0.05f;
 // Beyond touching distance and a step's closing speed, how far a standing agent looks for
 // neighbours to be pushed apart from.
 constexpr float kStandingReachSlack = 0.25f;
@@ -226,6 +228,7 @@ bool DetourCrowdAgents::remove(AgentId id) {
 
 void DetourCrowdAgents::headFor(Slot& s) {
   s.remainingKnown = false;
+  s.searched = false;
   if (s.hasDestination && !s.stopped && !s.arrived) {
     crowd_->requestMoveTarget(s.crowdIndex, s.destinationRef, &s.destination.x);
   }
@@ -352,6 +355,7 @@ void DetourCrowdAgents::resetPath(AgentId id) {
   s.arrived = false;
   s.status = NavPathStatus::Invalid;
   s.remainingKnown = false;
+  s.searched = false;
   crowd_->resetMoveTarget(s.crowdIndex);
 }
 
@@ -392,10 +396,17 @@ float DetourCrowdAgents::measureRemaining(const Slot& s) const {
     return mesh_.straightLength(here, vec(a.corridor.getTarget()), a.corridor.getPath(),
                                 a.corridor.getPathCount());
   }
-  // Stopped or still planning: the corridor does not reach the destination; search afresh.
+  // Stopped or still planning: the corridor does not reach the destination; search afresh,
+  // unless a search towards this destination was made within a few centimetres of here (an
+  // agent that waits for its path or stands stopped hardly moves). A path's length changes
+  // no more than the start moves, so the answer is that close to a fresh search's.
+  if (s.searched && glm::length(here - s.searchedFrom) <= kSearchReuse) return s.searchedLength;
   const NavPath path = mesh_.search(a.corridor.getFirstPoly(), here, s.destinationRef,
                                     s.destination, *crowd_->getFilter(a.params.queryFilterType));
-  return path.status == NavPathStatus::Invalid ? glm::length(s.destination - here) : path.length();
+  s.searched = true;
+  s.searchedFrom = here;
+  s.searchedLength = path.status == NavPathStatus::Invalid ? glm::length(s.destination - here) : path.length();
+  return s.searchedLength;
 }
 
 float DetourCrowdAgents::remaining(const Slot& s) const {

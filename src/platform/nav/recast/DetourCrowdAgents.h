@@ -67,6 +67,11 @@ class DetourCrowdAgents final : public NavAgents {
     // Remaining distance, worked out at most once per step.
     mutable bool remainingKnown = false;
     mutable float remaining = 0.0f;
+    // The last fresh search towards this destination (while a path is planned or the agent
+    // stands stopped): its length, and from where it was made.
+    mutable bool searched = false;
+    mutable float searchedLength = 0.0f;
+    mutable Vec3 searchedFrom{0.0f};
   };
 
   struct CrowdFree {

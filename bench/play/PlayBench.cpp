@@ -1,0 +1,185 @@
+// Plays automation scripts through the game as the executable does (same systems, same
+// settings, virtual clock) and times every frame a player would see in the gameplay scene:
+//
+//   bench_play [--draw] [--mix] [--config FILE] [--data-dir DIR] SCRIPT...
+//
+// --draw   draws every frame offscreen at 1280x720 and waits for the rasteriser (set
+//          LP_NUM_THREADS=1 for one rasteriser thread); otherwise nothing is drawn.
+// --mix    mixes every sample as a sound card would (a headless run mixes only recordings).
+// Several scripts play one after another in one game, as a player goes from level to level:
+// each without its `quit` and screenshots, its random numbers seeded as for a run of its own.
+// Prints one JSON line: the frames of the gameplay scene (count, median, p95, p99, slowest,
+// share over 16.7 ms), the peak resident memory of the process, the resident memory after
+// each script, and the first failing exit code.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../scenario/Percentile.h"
+#include "Game.h"
+#include "platform/app/window/OffscreenRendering.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/virtual/VirtualAudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/gl/GlRenderer.h"
+
+using namespace platform;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kGameplayScene = 3;
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double ms(double s) { return std::round(s * 1e6) / 1e3; }
+
+// Last in the engine's list: the time from one frame's end to the next is the whole frame,
+// drawing and the rasteriser's finish included.
+class FrameClock final : public Subsystem {
+ public:
+  FrameClock(Engine& engine, render::GlRenderer* gl, audio::VirtualAudioDevice* mixing)
+      : engine_(engine), gl_(gl), mixing_(mixing) {
+    engine_.events().addSink("scene", [this](const json& e) { scene_ = e["index"].get<int>(); });
+    engine_.addSubsystem(this);
+    if (mixing_) mixing_->startRecording();
+  }
+  ~FrameClock() override { engine_.removeSubsystem(this); }
+
+  void endFrame(Engine&) override {
+    if (gl_) gl_->finish();
+    // Mixed into a recording that is emptied every few seconds: the samples are made, the
+    // memory stays flat.
+    if (mixing_ && mixing_->recording().size() > 4 * 48000 * 2) mixing_->startRecording();
+    const double t = now();
+    if (last_ > 0 && scene_ == kGameplayScene && lastScene_ == kGameplayScene) frames.push_back(t - last_);
+    last_ = t;
+    lastScene_ = scene_;
+  }
+
+  std::vector<double> frames;
+
+ private:
+  Engine& engine_;
+  render::GlRenderer* gl_;
+  audio::VirtualAudioDevice* mixing_;
+  double last_ = 0;
+  int scene_ = -1, lastScene_ = -1;
+};
+
+// A copy of a script for playing in a row: without its `quit` (which would end the game) and
+// its screenshots (which are checks of the tests, not play).
+std::string forRow(const std::string& script, const std::filesystem::path& into) {
+  std::ifstream in(script);
+  if (!in) throw std::runtime_error(script + ": cannot read the script");
+  std::ofstream out(into);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first != "quit" && first != "screenshot") out << line << "\n";
+  }
+  return into.string();
+}
+
+// Resident memory now, from the kernel's accounting.
+double residentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool draw = false, mix = false;
+  GameOptions options;
+  options.headless = true;
+  std::vector<std::string> scripts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--draw") draw = true;
+    else if (a == "--mix") mix = true;
+    else if (a == "--config" && i + 1 < argc) options.config = argv[++i];
+    else if (a == "--data-dir" && i + 1 < argc) options.dataDir = argv[++i];
+    else if (!a.empty() && a[0] != '-') scripts.push_back(a);
+    else {
+      std::cerr << "usage: bench_play [--draw] [--mix] [--config FILE] [--data-dir DIR] SCRIPT...\n";
+      return 2;
+    }
+  }
+  if (scripts.empty()) {
+    std::cerr << "bench_play: no script\n";
+    return 2;
+  }
+  try {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("bench-play-" + std::to_string(::getpid()) + ".script");
+    const bool row = scripts.size() > 1;
+    options.script = row ? forRow(scripts[0], scratch) : scripts[0];
+    std::unique_ptr<app::OffscreenRendering> offscreen;
+    std::unique_ptr<FrameClock> clock;
+    options.onReady = [&](Engine& engine) {
+      render::GlRenderer* gl = nullptr;
+      if (draw) {
+        app::OffscreenOptions o;
+        o.size = {1280, 720};
+        o.drawEachFrame = true;
+        offscreen = std::make_unique<app::OffscreenRendering>(engine, o);
+        if (!offscreen->hasPixels()) throw std::runtime_error("no offscreen drawing: " + offscreen->fallbackReason());
+        gl = dynamic_cast<render::GlRenderer*>(&offscreen->renderer());
+      }
+      audio::VirtualAudioDevice* device = nullptr;
+      if (mix)
+        if (audio::AudioSystem* a = audio::AudioSystem::of(engine))
+          device = dynamic_cast<audio::VirtualAudioDevice*>(&a->device());
+      clock = std::make_unique<FrameClock>(engine, gl, device);
+    };
+    int code = 0;
+    std::vector<double> frames, resident;
+    {
+      Game game(options);
+      code = game.run();
+      resident.push_back(residentMb());
+      for (size_t i = 1; i < scripts.size() && code == 0; ++i) {
+        code = game.playScript(forRow(scripts[i], scratch));
+        resident.push_back(residentMb());
+      }
+      frames = clock->frames;
+      clock.reset();
+      offscreen.reset();
+    }
+    if (row) std::filesystem::remove(scratch);
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 1.0 / 60.0; });
+    std::cout << json{{"exit", code},
+                      {"frames", frames.size()},
+                      {"median_ms", ms(scenario::percentile(frames, 0.5))},
+                      {"p95_ms", ms(scenario::percentile(frames, 0.95))},
+                      {"p99_ms", ms(scenario::percentile(frames, 0.99))},
+                      {"slowest_ms", ms(frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()))},
+                      {"over_16_7_share", frames.empty() ? 0 : double(over) / double(frames.size())},
+                      {"peak_mb", double(use.ru_maxrss) / 1024.0},
+                      {"resident_mb", resident}}
+                     .dump()
+              << "\n";
+    return code;
+  } catch (const std::exception& e) {
+    std::cerr << "bench_play: " << e.what() << "\n";
+    return 1;
+  }
+}
