@@ -122,8 +122,9 @@ struct Game::Impl {
   std::unique_ptr<ui::UiSystem> ui;
   std::unique_ptr<sdk::AdSandbox> ads;
   std::unique_ptr<app::OffscreenRendering> offscreen;
-  std::ofstream eventsFile;
   app::InputFiles inputs;
+  // The event log, written beside its name and renamed into place when the run ends.
+  std::unique_ptr<app::OutputFile> eventsFile;
 
   // A validation run plays on the same systems as the game, with settings kept in memory and
   // nothing written to disk.
@@ -151,9 +152,14 @@ struct Game::Impl {
         throw std::runtime_error(no);
     if (!options.events.empty()) {
       if (const std::string no = inputs.refusal(options.events, "--events"); !no.empty()) throw std::runtime_error(no);
-      eventsFile.open(options.events, std::ios::trunc);
-      if (!eventsFile) throw std::runtime_error(options.events + ": cannot write the events file");
-      engine->events().addSink([this](const json& e) { eventsFile << jsonLine(e) << "\n" << std::flush; });
+      try {
+        eventsFile = std::make_unique<app::OutputFile>(options.events);
+      } catch (const app::OutputFileError& e) {
+        throw std::runtime_error("--events: " + std::string(e.what()));
+      }
+      engine->events().addSink([this](const json& e) {
+        if (eventsFile) eventsFile->write(jsonLine(e) + "\n");
+      });
     }
 
     if (validation)
@@ -379,15 +385,26 @@ Game::~Game() = default;
 
 int Game::run() {
   if (impl_->options.onReady) impl_->options.onReady(*impl_->engine);
+  int code = 0;
   if (!impl_->options.script.empty()) {
     if (!impl_->options.headless) {
       std::cerr << "commando: --script runs headless; add --headless\n";
       return 2;
     }
-    return impl_->runScript();
+    code = impl_->runScript();
+  } else {
+    code = impl_->options.headless ? impl_->runTimed() : impl_->runWindow();
   }
-  if (!impl_->options.headless) return impl_->runWindow();
-  return impl_->runTimed();
+  // An event log that could not be written is a failed run, whatever the run itself said.
+  if (impl_->eventsFile) {
+    const std::string error = impl_->eventsFile->commit();
+    impl_->eventsFile.reset();
+    if (!error.empty()) {
+      std::cerr << "commando: --events: " << error << "\n";
+      return 2;
+    }
+  }
+  return code;
 }
 
 int Game::playScript(const std::string& file) {

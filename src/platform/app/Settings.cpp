@@ -1,6 +1,7 @@
 #include "platform/app/Settings.h"
 
-#include <fstream>
+#include "platform/app/InputFiles.h"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -12,11 +13,11 @@ namespace platform::app {
 using nlohmann::json;
 
 static json readFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file + ": cannot open the settings file");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Settings::parse(text.str(), file).values();
+  try {
+    return Settings::parse(readInputFile(file, files::kSettings), file).values();
+  } catch (const InputFileError& e) {
+    throw std::runtime_error(e.what());
+  }
 }
 
 Settings Settings::parse(const std::string& text, const std::string& source) {

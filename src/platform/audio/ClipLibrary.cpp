@@ -6,7 +6,8 @@
 #include "platform/audio/Synthesiser.h"
 #include "platform/audio/Wav.h"
 
-#include <fstream>
+#include "platform/app/InputFiles.h"
+
 #include <system_error>
 
 namespace platform::audio {
@@ -66,19 +67,12 @@ void ClipLibrary::keep(const AudioClip& clip) const {
   if (error) return;
   // Written beside its place and renamed over it, so a reader never finds half a sound.
   const auto path = folder / (clip.name() + ".wav");
-  const auto part = folder / (clip.name() + ".wav.part");
   const auto bytes = encodeWav(clip, WavFormat::Float32);  // exactly the samples made
-  {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file) {
-      file.close();
-      std::filesystem::remove(part, error);
-      return;
-    }
+  try {
+    app::writeOutputFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const app::OutputFileError&) {
+    // Only a cache: the sound is made again next time.
   }
-  std::filesystem::rename(part, path, error);
-  if (error) std::filesystem::remove(part, error);
 }
 
 ClipRef ClipLibrary::get(std::string_view name) const {

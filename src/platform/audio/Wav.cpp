@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include "platform/app/InputFiles.h"
+
 #include <iterator>
 #include <optional>
 
@@ -173,16 +174,14 @@ ClipRef decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) 
 }
 
 ClipRef loadWav(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) throw AudioError(path.string() + ": cannot open file");
-  // One read into a buffer of the file's size: a long sound is never held twice over.
-  const std::streamoff size = file.tellg();
-  if (size < 0) throw AudioError(path.string() + ": read error");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  file.seekg(0);
-  file.read(reinterpret_cast<char*>(bytes.data()), size);
-  if (file.bad() || file.gcount() != size) throw AudioError(path.string() + ": read error");
-  return decode(bytes, path.stem().string(), path.string());
+  std::string bytes;
+  try {
+    bytes = platform::app::readInputFile(path, platform::app::files::kSound);
+  } catch (const platform::app::InputFileError& e) {
+    throw AudioError(e.what());
+  }
+  return decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), path.stem().string(),
+                path.string());
 }
 
 std::vector<std::uint8_t> encodeWav(std::span<const float> interleaved, int channels,
@@ -240,9 +239,11 @@ std::vector<std::uint8_t> encodeWav(const AudioClip& clip, WavFormat format) {
 
 void saveWav(const std::filesystem::path& path, const AudioClip& clip, WavFormat format) {
   const auto bytes = encodeWav(clip, format);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!file) throw AudioError(path.string() + ": cannot write file");
+  try {
+    platform::app::writeOutputFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const platform::app::OutputFileError& e) {
+    throw AudioError(path.string() + ": cannot write file: " + e.what());
+  }
 }
 
 }  // namespace platform::audio

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/app/InputFiles.h"
+
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -102,14 +104,14 @@ std::vector<std::string> ScriptDriver::tokenize(const std::string& line) {
 }
 
 ScriptDriver::Result ScriptDriver::runFile(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) {
-    err_ << file << ": cannot open the script\n";
+  std::string text;
+  try {
+    text = app::readInputFile(file, app::files::kScript);
+  } catch (const app::InputFileError& e) {
+    err_ << e.what() << "\n";
     return ScriptError;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return run(text.str(), file);
+  return run(text, file);
 }
 
 ScriptDriver::Result ScriptDriver::run(const std::string& script, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "platform/engine/JsonReader.h"
 
+#include "platform/app/InputFiles.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -36,12 +38,13 @@ json parseJsonText(const std::string& text, const std::string& source, int maxDe
 std::string jsonLine(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 json readJsonFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(file + ": cannot open the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw SceneError(file + ": cannot read the file");
-  return parseJsonText(text.str(), file);
+  std::string text;
+  try {
+    text = app::readInputFile(file, app::files::kScene);
+  } catch (const app::InputFileError& e) {
+    throw SceneError(e.what());
+  }
+  return parseJsonText(text, file);
 }
 
 }  // namespace platform

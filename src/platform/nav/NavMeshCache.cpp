@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include "platform/app/InputFiles.h"
+
 #include <iterator>
 #include <system_error>
 
@@ -42,16 +43,18 @@ std::shared_ptr<NavMesh> NavMeshCache::find(uint64_t key, Source* from) {
 std::shared_ptr<NavMesh> NavMeshCache::loadFile(uint64_t key) {
   const fs::path file = fileFor(key);
   std::error_code ec;
-  if (!fs::exists(file, ec)) return nullptr;
+  if (!fs::exists(fs::symlink_status(file, ec))) return nullptr;
   std::vector<uint8_t> bytes;
-  bool readable = false;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    readable = !in.bad();
+  try {
+    const std::string read = app::readInputFile(file, app::files::kNavigationCache);
+    bytes.assign(read.begin(), read.end());
+  } catch (const app::InputFileError& e) {
+    // Not a file of ours (a folder, a FIFO, a link to a device) or too large to be one: left
+    // where it is, and the mesh is built as if there were no cache.
+    warn_(std::string("navigation: ") + e.what() + "; the mesh is built without it");
+    return nullptr;
   }
   try {
-    if (!readable) throw NavError("cannot read the file");
     return std::shared_ptr<NavMesh>(load_(bytes));
   } catch (const NavError& e) {
     // Kept for a look rather than deleted; the next build writes a fresh file.
@@ -69,22 +72,13 @@ void NavMeshCache::insert(uint64_t key, std::shared_ptr<NavMesh> mesh) {
     // Written beside its final name and renamed over it, so a crash never leaves half a file
     // under a name that a later run would trust.
     const fs::path file = fileFor(key);
-    fs::path partial = file;
-    partial += ".partial";
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const std::vector<uint8_t> bytes = mesh->serialize();
-    bool written = false;
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      out.flush();
-      written = out.good();
-    }
-    if (written) fs::rename(partial, file, ec);
-    if (!written || ec) {
-      fs::remove(partial, ec);
-      warn_("navigation: cannot write the mesh cache " + file.string());
+    try {
+      app::writeOutputFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const app::OutputFileError& e) {
+      warn_(std::string("navigation: the mesh cache is not kept: ") + e.what());
     }
   }
   remember(key, std::move(mesh));

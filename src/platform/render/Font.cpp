@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/app/InputFiles.h"
+
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -43,10 +45,13 @@ struct Font::Face {
 };
 
 std::shared_ptr<Font> Font::loadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RenderError("cannot open font '" + path + "'");
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return fromMemory(std::move(bytes), path);
+  std::string file;
+  try {
+    file = app::readInputFile(path, app::files::kFont);
+  } catch (const app::InputFileError& e) {
+    throw RenderError("cannot open font '" + path + "': " + e.what());
+  }
+  return fromMemory(std::vector<std::uint8_t>(file.begin(), file.end()), path);
 }
 
 std::shared_ptr<Font> Font::fromMemory(std::vector<std::uint8_t> ttf, const std::string& name) {

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include "platform/app/InputFiles.h"
+
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -58,9 +60,13 @@ Image Image::decode(std::span<const std::uint8_t> bytes, const std::string& name
 }
 
 Image Image::loadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RenderError("cannot open image '" + path + "'");
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string file;
+  try {
+    file = app::readInputFile(path, app::files::kImage);
+  } catch (const app::InputFileError& e) {
+    throw RenderError("cannot open image '" + path + "': " + e.what());
+  }
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
   return decode(bytes, "'" + path + "'");
 }
 
@@ -79,23 +85,12 @@ std::vector<std::uint8_t> Image::encodePng() const {
 
 void Image::savePng(const std::string& path) const {
   const std::vector<std::uint8_t> png = encodePng();
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw RenderError("cannot write PNG '" + path + "': cannot create '" + temporary + "'");
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temporary);
-      throw RenderError("cannot write PNG '" + path + "': write failed");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary);
-    throw RenderError("cannot write PNG '" + path + "': " + error.message());
+  // Beside the target and renamed over it, and only over a regular file or nothing: a
+  // screenshot named after a device never replaces the device.
+  try {
+    app::writeOutputFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  } catch (const app::OutputFileError& e) {
+    throw RenderError("cannot write PNG '" + path + "': " + e.what());
   }
 }
 

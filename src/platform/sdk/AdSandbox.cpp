@@ -1,7 +1,9 @@
 #include "platform/sdk/AdSandbox.h"
 
 #include <algorithm>
-#include <fstream>
+#include "platform/app/InputFiles.h"
+
+#include <filesystem>
 
 #include "platform/sdk/AppLovin.h"
 #include "platform/sdk/AudienceNetwork.h"
@@ -111,15 +113,35 @@ void AdSandbox::coverWithInterstitial(Network network, const std::string& placem
 
 void AdSandbox::appendAnalytics(const json& line) {
   if (options_.analyticsFile.empty()) return;
-  std::ofstream out(options_.analyticsFile, std::ios::app);
-  if (!out) {
-    engine_.log().warn("ad sandbox: cannot write " + options_.analyticsFile);
-    options_.analyticsFile.clear();  // one warning, not one per event
-    return;
+  // A log the game cannot keep costs one warning, and the game goes on without it.
+  const auto giveUp = [this](const std::string& why) {
+    engine_.log().warn("ad sandbox: cannot keep the analytics log (" + why + "); app events go on without it");
+    options_.analyticsFile.clear();
+  };
+  if (!analyticsRead_) {
+    analyticsRead_ = true;
+    std::error_code absent;
+    if (std::filesystem::exists(std::filesystem::symlink_status(options_.analyticsFile, absent))) {
+      try {
+        analyticsLog_ = app::readInputFile(options_.analyticsFile, app::files::kAnalyticsLog);
+      } catch (const app::InputFileError& e) {
+        return giveUp(e.what());
+      }
+    }
   }
   json stamped = line;
   stamped["realtime"] = engine_.time().realtimeSinceStartup;
-  out << stamped.dump() << "\n";
+  analyticsLog_ += stamped.dump() + "\n";
+  // The newest lines that fit the limit are kept.
+  while (analyticsLog_.size() > app::files::kAnalyticsLog.maxBytes) {
+    const size_t end = analyticsLog_.find('\n');
+    analyticsLog_.erase(0, end == std::string::npos ? analyticsLog_.size() : end + 1);
+  }
+  try {
+    app::writeOutputFile(options_.analyticsFile, analyticsLog_);
+  } catch (const app::OutputFileError& e) {
+    giveUp(e.what());
+  }
 }
 
 void AdSandbox::beginFrame(Engine& engine) {

@@ -40,7 +40,7 @@ class SocialSdk;
 
 struct SandboxOptions {
   const nlohmann::json* settings = nullptr;  // the "adSandbox" section, or null
-  std::string analyticsFile;                  // app events are appended here; "" keeps none
+  std::string analyticsFile;                  // app events are appended here (newest 1 MiB); "" keeps none
   bool headless = true;                       // covers close by themselves
   uint32_t seed = 1;
   std::function<void(bool paused)> pauseAudio;
@@ -103,6 +103,10 @@ class AdSandbox final : public Subsystem {
   std::mt19937 random_;
   std::vector<Pending> pending_;
   uint64_t nextOrder_ = 0;
+  // The analytics file as it will be written next: what it held when first needed, then
+  // every line since. Written whole, beside the file and renamed over it.
+  std::string analyticsLog_;
+  bool analyticsRead_ = false;
   SandboxScreen screen_;
   std::unique_ptr<AudienceNetwork> audienceNetwork_;
   std::unique_ptr<UnityAds> unityAds_;

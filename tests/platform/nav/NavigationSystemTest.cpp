@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -498,6 +501,48 @@ TEST_F(NavigationSceneTest, DamagedCacheFileIsSetAsideAndRebuilt) {
   size_t damaged = 0;
   for (const std::string& w : engine.log().warnings()) damaged += w.find("damaged") != std::string::npos;
   EXPECT_EQ(damaged, 1u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A cache file that is no file of ours (a folder, a FIFO, a link to an endless device) is
+// passed over with a warning: the level loads, the mesh is built, and the thing is left as it
+// was. Each of these used to block, end the run, or read without limit.
+TEST_F(NavigationSceneTest, ACacheThatIsNotAFileIsPassedOverAndTheMeshBuilt) {
+  NavigationSettings settings;
+  settings.cacheFolder = (assets / "navcache").string();
+  fs::path file;
+  {
+    NavigationSystem first(engine, settings);
+    engine.scenes().loadNow(0);
+    walk(first);
+    for (const auto& e : fs::directory_iterator(settings.cacheFolder)) file = e.path();
+  }
+  ASSERT_FALSE(file.empty());
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"a folder", [&] { fs::create_directory(file); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a character device", [&] { fs::create_symlink("/dev/zero", file); }},
+  };
+  for (const auto& [kind, plant] : cases) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(file);
+    plant();
+    engine.log().clear();
+    NavigationSystem again(engine, settings);
+    engine.scenes().loadNow(0);
+    EXPECT_GT(walk(again), 25.0f);
+    EXPECT_EQ(again.stats().builds, 1);
+    const auto warnings = engine.log().warnings();
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [&](const std::string& w) { return w.find("is " + kind) != std::string::npos; }))
+        << testing::PrintToString(warnings);
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file))) << "left as it was";
+  }
 }
 
 }  // namespace
