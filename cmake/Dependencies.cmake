@@ -7,6 +7,11 @@ find_package(glm CONFIG REQUIRED)
 # One glm layout everywhere: quaternions are (x, y, z, w) in memory in every file.
 set_property(TARGET glm::glm APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS GLM_FORCE_XYZW_ONLY)
 find_package(SQLite3 REQUIRED)
+# SQLite's page-checksum VFS shim, from Debian's source package of that SQLite (scripts/deps).
+find_file(SQLITE_CKSUMVFS_SOURCE cksumvfs.c PATHS /usr/local/src/commando-deps NO_DEFAULT_PATH)
+if(NOT SQLITE_CKSUMVFS_SOURCE)
+  message(FATAL_ERROR "SQLite's cksumvfs.c is missing: run scripts/deps")
+endif()
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)

@@ -229,7 +229,7 @@ std::vector<DamageCase> damageCases() {
       {"RandomBytes", [] { return randomBytes(8192); }, "not a database"},
       {"HeaderThenGarbage",
        [] { return std::string("SQLite format 3\0", 16) + randomBytes(4080); }, ""},
-      {"Truncated", [] { return healthyStoreBytes().substr(0, 4096 * 3); }, "malformed"},
+      {"Truncated", [] { return healthyStoreBytes().substr(0, 4096 * 3); }, "where its header promises"},
       {"PageOverwritten",
        [] {
          std::string bytes = healthyStoreBytes();
@@ -400,7 +400,7 @@ TEST(SqlitePrefsTest, SaveLeavesEverythingInTheMainFile) {
   TempDir dir;
   const auto file = prefsFile(dir.path());
   SqlitePrefs prefs(file);
-  ASSERT_EQ(prefs.journal(), Journal::WriteAheadLog);
+  ASSERT_EQ(prefs.journal(), Journal::Rollback);
   prefs.setInt("TotalStars", 12);
   prefs.setString("Tutorial", "NotDone");
   ASSERT_TRUE(prefs.save());

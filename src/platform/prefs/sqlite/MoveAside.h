@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace platform::prefs {
@@ -9,14 +10,33 @@ namespace platform::prefs {
 // that exist right now.
 std::vector<std::filesystem::path> companionFiles(const std::filesystem::path& file);
 
+// Called after each step that changes the folder, numbered from 1; tests kill the process
+// there to prove that a kill at any instant loses nothing.
+using MoveAsideStep = std::function<void(int step)>;
+
 // Renames a database file that cannot be used to "<name>.damaged-<n>", n the first number not
 // taken, together with `companions` (as companionFiles() found them before SQLite first
 // touched the file), renamed "<name>.damaged-<n>-wal" and so on so the sqlite3 shell still
 // pairs them. Companion files that appeared since were made by our own look at the file and
 // hold nothing of it; they are removed, so a fresh store never meets a stranger's log.
-// Never replaces an existing file. Returns the new path of the main file; throws PrefsError
-// when a file cannot be moved, leaving the main file where it was if it had not moved yet.
+//
+// Crash-safe: the companions are first linked under their new names, then the main file is
+// renamed (the one step that decides), then the old companion names are removed. Killed
+// before the main file moved, the store is as it was; killed after, the set lies complete
+// under its new name, and the old companion names left behind are other names of files in
+// the set (removed by setAsideLeftovers()). Never replaces an existing file. Returns the new
+// path of the main file; throws PrefsError when a file cannot be moved, leaving the main file
+// where it was if it had not moved yet.
 std::filesystem::path moveAside(const std::filesystem::path& file,
                                 const std::vector<std::filesystem::path>& companions);
+
+// Called by every moveAside() when set; for tests, which kill the process there.
+MoveAsideStep& moveAsideStepHook();
+
+// With no main file at `file`, the companion files still at its names: each that is another
+// name of a file set aside (a set-aside killed before it removed them) is removed; any other
+// (a log without its database) is set aside as "<name>.damaged-<n>-wal" and so on, as it
+// would replay a stranger's pages into a fresh store. True when something was set aside.
+bool setAsideLeftovers(const std::filesystem::path& file);
 
 }  // namespace platform::prefs

@@ -3,7 +3,16 @@
 #include "platform/prefs/PrefsError.h"
 #include "platform/prefs/sqlite/MoveAside.h"
 
+#include "platform/app/InputFiles.h"
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 
 #include <csignal>
 #include <cstring>
@@ -20,12 +29,13 @@
 // Durability: every write is a single statement in autocommit mode, which SQLite runs as its
 // own transaction and commits before sqlite3_step returns. With synchronous=FULL that commit
 // is on disk, not just in the page cache, so the store survives a power cut as well as a
-// kill. The write-ahead log is the default journal because it makes that commit one append
-// and one fsync of the log; a rollback journal needs the journal written and synced, the
-// database written and synced, and the journal deleted. Measured on the development machine
-// with bench/prefs: about 0.18 ms per write with the log, 1 ms with the rollback journal.
-// The log is folded into the main file by SQLite's automatic checkpoints, by save(), and
-// when the store closes.
+// kill. The journal is SQLite's rollback journal: the write-ahead log was faster (measured
+// with bench/prefs: about 0.18 ms per write against 1 ms) but cannot carry page checksums
+// through a crash (see open()); the game writes a key only when its value changes, a few
+// times a level. Stores of format 1 in write-ahead mode are folded back on opening.
+
+// SQLite's page-checksum shim (ext/misc/cksumvfs.c, built beside this file).
+extern "C" int sqlite3_register_cksumvfs(const char* unused);
 
 namespace platform::prefs {
 
@@ -34,7 +44,13 @@ namespace {
 // "CMDO" in the database header's application-id field marks a file as one of our stores, so
 // another program's database that happens to sit at our path is never written into.
 // kCreateSchema spells it in decimal.
-constexpr int kApplicationId = 0x434D444F;  // 1129137231
+constexpr std::uint32_t kApplicationId = 0x434D444F;  // 1129137231
+
+// The store's format, in the header's user-version field: 1 before page checksums, 2 with
+// them (8 reserved bytes at the end of every page).
+constexpr std::uint32_t kFormatPlain = 1;
+constexpr std::uint32_t kFormatChecksummed = 2;
+constexpr int kChecksumBytes = 8;
 
 // Only constant text: values always travel as bound parameters.
 constexpr const char* kCreateSchema = R"sql(
@@ -45,7 +61,7 @@ constexpr const char* kCreateSchema = R"sql(
     value
   ) WITHOUT ROWID;
   PRAGMA application_id = 1129137231;
-  PRAGMA user_version = 1;
+  PRAGMA user_version = 2;
   COMMIT;
 )sql";
 constexpr const char* kUpsert =
@@ -53,8 +69,14 @@ constexpr const char* kUpsert =
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 constexpr const char* kSelectAll = "SELECT name, type, value FROM prefs";
 
-// Thrown inside open() when the file itself is unusable; anything else is a PrefsError.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Thrown inside open() when the file itself is unusable; a fault of the machine is an
+// Environment; anything else (locked by another process) is a PrefsError.
 struct Damaged {
+  std::string reason;
+};
+struct Environment {
   std::string reason;
 };
 
@@ -72,12 +94,15 @@ bool meansDamaged(int rc) {
     case SQLITE_AUTH:
     case SQLITE_INTERRUPT:
       return false;
-    case SQLITE_IOERR:  // a read past what the header promises is damage; a failed write is not
-      return rc == SQLITE_IOERR_SHORT_READ || rc == SQLITE_IOERR_READ;
+    case SQLITE_IOERR:  // a read past what the header promises, or a page whose checksum fails,
+                        // is damage; a failed write is not
+      return rc == SQLITE_IOERR_SHORT_READ || rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_DATA;
     default:
       return true;
   }
 }
+
+bool meansBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -113,17 +138,6 @@ std::optional<Value> rowValue(const std::string& type, sqlite3_stmt* row, int co
   return std::nullopt;
 }
 
-// SQLite would find this out as well, but only after playing back or discarding any journal
-// beside the file, and a journal next to a file that is not a database is no journal of
-// ours: it must be set aside with the file, untouched.
-// Only a plain file (or a link to one) can be a store: opening a FIFO would wait for a writer
-// forever, and a folder or a device is nothing SQLite can use.
-bool isPlainFileOrAbsent(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
-}
-
 // A file past the process's size limit must fail a write (EFBIG, which SQLite reports as an
 // error we handle), not kill the game with SIGXFSZ.
 void survivingFileSizeLimits() {
@@ -134,20 +148,76 @@ void survivingFileSizeLimits() {
   });
 }
 
-bool hasDatabaseHeader(const std::filesystem::path& file) {
+// SQLite's page-checksum shim, the default file layer of every connection from then on.
+void installPageChecksums() {
+  static const int rc = sqlite3_register_cksumvfs(nullptr);
+  if (rc != SQLITE_OK) throw PrefsError("prefs: cannot install SQLite's page checksums (" + std::string(sqlite3_errstr(rc)) + ")");
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
+  return std::filesystem::path(file.native() + suffix);
+}
+
+bool holdsData(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+std::uint32_t bigEndian(const unsigned char* at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | at[i];
+  return v;
+}
+
+// What the first 100 bytes and the size say. SQLite would find some of this out as well, but
+// only after playing back or discarding any journal beside the file (and a journal next to a
+// file that is not a database is no journal of ours: it must be set aside with the file,
+// untouched), and a file cut short it reads as zeros: "TotalCash" 1234 became 1024.
+// Returns the damage, or empty.
+std::string headerDamage(const std::filesystem::path& file, bool journalHoldsData) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};  // SQLite says why
+  unsigned char h[100] = {};
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  const ssize_t got = stated && S_ISREG(st.st_mode) ? ::pread(fd, h, sizeof h, 0) : -1;
+  ::close(fd);
+  if (!stated || !S_ISREG(st.st_mode)) return "it is not a plain file";
+  if (st.st_size == 0) return "it is empty";
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminator
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return true;  // absent (a fresh store) or unreadable (SQLite says why)
-  char header[20] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() == 0) return true;  // an empty file is an empty database
-  if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
-    return false;
+  if (got < 100 || std::memcmp(h, kMagic, sizeof kMagic) != 0) return "it is not a database";
   // The file format's write and read versions (1 for a rollback journal, 2 for a log). Any
   // other write version would open the file read-only, so that no setting could be saved.
-  if (in.gcount() < 20) return false;
-  const auto version = [](char v) { return v == 1 || v == 2; };
-  return version(header[18]) && version(header[19]);
+  const auto version = [](unsigned char v) { return v == 1 || v == 2; };
+  if (!version(h[18]) || !version(h[19])) return "it is not a database";
+  // With a log or journal beside it the main file may be mid-way, its first page too (the
+  // log holds the rest): what follows is asked of SQLite once it has read them together.
+  if (journalHoldsData) return {};
+  if (bigEndian(h + 68, 4) != kApplicationId) return "it holds another program's data";
+  const std::uint32_t pageSize = bigEndian(h + 16, 2) == 1 ? 65536 : bigEndian(h + 16, 2);
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return "its header is damaged (page size)";
+  const std::uint32_t format = bigEndian(h + 60, 4);
+  const int reserved = h[20];
+  // A store of format 1 is given checksums on opening; killed between the two steps of that,
+  // it has them already.
+  if (format == kFormatChecksummed ? reserved != kChecksumBytes
+                                   : format != kFormatPlain || (reserved != 0 && reserved != kChecksumBytes))
+    return "its header is damaged (format " + std::to_string(format) + ", " + std::to_string(reserved) + " reserved bytes)";
+  // The page count is valid when the two change counters agree, as every SQLite since 3.7
+  // writes them.
+  if (bigEndian(h + 24, 4) != bigEndian(h + 92, 4)) return "its header is damaged (change counters differ)";
+  const std::uintmax_t promised = std::uintmax_t(bigEndian(h + 28, 4)) * pageSize;
+  if (std::uintmax_t(st.st_size) != promised)
+    return "it is " + std::to_string(st.st_size) + " bytes long where its header promises " + std::to_string(promised);
+  return {};
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
 }
 
 }  // namespace
@@ -190,34 +260,150 @@ SqlitePrefs::SqlitePrefs(const std::filesystem::path& file, Logger logger,
     throw PrefsError("prefs: cannot create the data folder " + file_.parent_path().string() +
                      ": " + ec.message());
   }
-
   survivingFileSizeLimits();
-  const auto companionsBefore = companionFiles(file_);
-  Opened opened = open();
-  if (!opened.connection) {
-    const std::filesystem::path aside = moveAside(file_, companionsBefore);
-    report("prefs: cannot use " + file_.string() + " (" + opened.damage + "); moved it to " +
-           aside.string() + " and started a fresh store");
-    opened = open();
-    if (!opened.connection) {
-      throw PrefsError("prefs: a fresh store at " + file_.string() + " is unusable too (" +
-                       opened.damage + ")");
+  installPageChecksums();
+
+  // SQLite opens its side files as it needs them, and would wait forever on a FIFO or fail on
+  // a folder: that is the machine's fault, never the store's.
+  for (const char* suffix : kCompanionSuffixes) {
+    const auto side = withSuffix(file_, suffix);
+    if (const std::string kind = app::notRegularFile(side); !kind.empty()) {
+      openFromCopy(side.string() + " is " + kind + ", where SQLite keeps its " +
+                   (std::string(suffix) == "-shm" ? "shared memory" : "journal"));
+      return;
     }
+  }
+
+  std::error_code absent;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, absent))) {
+    // Side files without their store (a set-aside killed half-way, or a stranger's log) must
+    // never be replayed into a new one.
+    setAsideLeftovers(file_);
+    try {
+      createFresh();
+    } catch (const Environment& fault) {
+      throw PrefsError("prefs: cannot create " + file_.string() + " (" + fault.reason + ")");
+    }
+  }
+
+  const auto companionsBefore = companionFiles(file_);
+  Opened opened;
+  try {
+    opened = open(file_);
+    if (!opened.connection) {
+      const std::filesystem::path aside = moveAside(file_, companionsBefore);
+      syncFolder(file_.parent_path());
+      report("prefs: cannot use " + file_.string() + " (" + opened.damage + "); moved it to " +
+             aside.string() + " and started a fresh store");
+      createFresh();
+      opened = open(file_);
+      if (!opened.connection) {
+        throw PrefsError("prefs: a fresh store at " + file_.string() + " is unusable too (" +
+                         opened.damage + ")");
+      }
+    }
+  } catch (const Environment& fault) {
+    openFromCopy(fault.reason);
+    return;
   }
   db_ = std::move(opened.connection);
   for (auto& [key, value] : opened.values) adoptStoredValue(std::move(key), std::move(value));
 }
 
-SqlitePrefs::~SqlitePrefs() = default;
+SqlitePrefs::~SqlitePrefs() {
+  db_.reset();
+  if (!copyFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(copyFolder_, ignored);
+  }
+}
 
-SqlitePrefs::Opened SqlitePrefs::open() {
+// A new store is made whole under a temporary name (checksums on, its table, our marks) and
+// renamed into place: a file at the store's name always has its table, and a kill at any
+// instant leaves either no store or a complete empty one.
+void SqlitePrefs::createFresh() {
+  const std::filesystem::path building = withSuffix(file_, ".new");
+  std::error_code ignored;
+  std::filesystem::remove(building, ignored);
+  for (const char* suffix : kCompanionSuffixes) std::filesystem::remove(withSuffix(building, suffix), ignored);
+  {
+    Connection c;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    int rc = sqlite3_open_v2(building.c_str(), &c.db, flags, nullptr);
+    int reserve = kChecksumBytes;
+    if (rc == SQLITE_OK) rc = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(c.db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(c.db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = c.message();
+      std::filesystem::remove(building, ignored);
+      throw Environment{"cannot build a new store: " + message};
+    }
+  }
+  const int fd = ::open(building.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  // Never over a store that appeared meanwhile.
+  if (::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, file_.c_str(), RENAME_NOREPLACE) != 0 &&
+      !(errno == EINVAL && ::link(building.c_str(), file_.c_str()) == 0)) {
+    const int error = errno;
+    std::filesystem::remove(building, ignored);
+    if (error != EEXIST) throw Environment{"cannot put a new store in place: " + std::string(std::strerror(error))};
+  }
+  std::filesystem::remove(building, ignored);
+  syncFolder(file_.parent_path());
+}
+
+// The store as it is now, read from a copy in a private folder, so that nothing SQLite does
+// can touch the real file or wait on what lies beside it. Nothing is saved this session.
+void SqlitePrefs::openFromCopy(const std::string& why) {
+  notSaving_ = "prefs: " + why + "; progress and settings are read from " + file_.string() +
+               " but not saved this session";
+  report(notSaving_);
+  std::string pattern = (std::filesystem::temp_directory_path() / "commando-prefs-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return;
+  copyFolder_ = pattern;
+  const std::filesystem::path copy = copyFolder_ / file_.filename();
+  constexpr app::FileKind kStore{"store", 256u << 20};
+  try {
+    app::writeOutputFile(copy, app::readInputFile(file_, kStore));
+    for (const char* suffix : {"-wal", "-journal"}) {
+      const auto side = withSuffix(file_, suffix);
+      if (holdsData(side)) app::writeOutputFile(withSuffix(copy, suffix), app::readInputFile(side, kStore));
+    }
+  } catch (const std::exception& e) {
+    std::error_code absent;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file_, absent)))
+      report("prefs: cannot read " + file_.string() + " (" + e.what() + "); the session starts from defaults");
+    return;
+  }
+  try {
+    Opened opened = open(copy);
+    if (!opened.connection) {
+      report("prefs: " + file_.string() + " is damaged (" + opened.damage +
+             "); it is left where it is until the game can set it aside, and the session starts from defaults");
+      return;
+    }
+    for (auto& [key, value] : opened.values) adoptStoredValue(std::move(key), std::move(value));
+    db_ = std::move(opened.connection);
+  } catch (const std::exception& e) {
+    report("prefs: cannot read " + file_.string() + " (" + e.what() + "); the session starts from defaults");
+  } catch (const Environment& fault) {
+    report("prefs: cannot read " + file_.string() + " (" + fault.reason + "); the session starts from defaults");
+  }
+}
+
+SqlitePrefs::Opened SqlitePrefs::open(const std::filesystem::path& file) {
   Opened opened;
   auto connection = std::make_unique<Connection>();
   Connection& c = *connection;
 
   auto fail = [&](int rc, const std::string& doing) {
     if (meansDamaged(rc)) throw Damaged{c.message()};
-    throw PrefsError("prefs: cannot " + doing + " " + file_.string() + ": " + c.message());
+    if (meansBusy(rc)) throw PrefsError("prefs: cannot " + doing + " " + file.string() + ": " + c.message());
+    throw Environment{"cannot " + doing + " " + file.string() + ": " + c.message()};
   };
   auto exec = [&](const char* sql, const std::string& doing) {
     const int rc = sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr);
@@ -245,52 +431,69 @@ SqlitePrefs::Opened SqlitePrefs::open() {
   };
 
   try {
-    if (!isPlainFileOrAbsent(file_)) throw Damaged{"it is not a plain file"};
-    if (!hasDatabaseHeader(file_)) throw Damaged{"it is not a database"};
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                      SQLITE_OPEN_EXRESCODE;
-    if (int rc = sqlite3_open_v2(file_.c_str(), &c.db, flags, nullptr); rc != SQLITE_OK) {
+    const bool journalHoldsData = holdsData(withSuffix(file, "-wal")) || holdsData(withSuffix(file, "-journal"));
+    if (std::string damage = headerDamage(file, journalHoldsData); !damage.empty()) throw Damaged{damage};
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    if (int rc = sqlite3_open_v2(file.c_str(), &c.db, flags, nullptr); rc != SQLITE_OK) {
       fail(rc, "open");
     }
-    if (sqlite3_db_readonly(c.db, "main") == 1) {
-      throw PrefsError("prefs: cannot write " + file_.string() + ": the file is read-only");
-    }
+    if (sqlite3_db_readonly(c.db, "main") == 1) throw Environment{"cannot write " + file.string() + ": the file is read-only"};
     // Until the file is known to be good, closing must not fold a leftover write-ahead log
     // into it: a damaged file is set aside as it was found. For the same reason every check
     // below only reads, until the file has passed them all.
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(c.db, options_.busyTimeoutMs);
 
+    // Reads every page, so every page's checksum is checked here.
     if (std::string integrity = query("PRAGMA quick_check(1)"); integrity != "ok") {
       throw Damaged{integrity};
     }
-    const bool fresh = query("SELECT count(*) FROM sqlite_schema") == "0";
-    if (!fresh) {
-      if (query("PRAGMA application_id") != std::to_string(kApplicationId)) {
-        throw Damaged{"it holds another program's data"};
+    if (query("PRAGMA application_id") != std::to_string(kApplicationId)) {
+      throw Damaged{"it holds another program's data"};
+    }
+    // Every store is made with its table, so a store without one lost it.
+    if (query("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'") != "1") {
+      throw Damaged{"its settings table is missing"};
+    }
+    // Ours, but without a table our statements fit: ours and broken.
+    for (const char* sql : {kSelectAll, kUpsert}) {
+      sqlite3_stmt* probe = nullptr;
+      const int rc = sqlite3_prepare_v2(c.db, sql, -1, &probe, nullptr);
+      sqlite3_finalize(probe);
+      if ((rc & 0xff) == SQLITE_ERROR) {
+        throw Damaged{"its settings table is unusable: " + c.message()};
       }
-      // Ours, but without a table our statements fit: ours and broken.
-      for (const char* sql : {kSelectAll, kUpsert}) {
-        sqlite3_stmt* probe = nullptr;
-        const int rc = sqlite3_prepare_v2(c.db, sql, -1, &probe, nullptr);
-        sqlite3_finalize(probe);
-        if ((rc & 0xff) == SQLITE_ERROR) {
-          throw Damaged{"its settings table is unusable: " + c.message()};
-        }
-        if (rc != SQLITE_OK) fail(rc, "read");
-      }
+      if (rc != SQLITE_OK) fail(rc, "read");
     }
 
-    const bool wantLog = options_.journal == Journal::WriteAheadLog;
-    const std::string mode =
-        query(wantLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
-    journal_ = mode == "wal" ? Journal::WriteAheadLog : Journal::Rollback;
-    if (wantLog && journal_ != Journal::WriteAheadLog) {
-      report("prefs: " + file_.string() +
-             ": this file system cannot hold a write-ahead log; using a rollback journal");
+    // The format as SQLite reads it, the log included: checksums on for format 2.
+    const std::string format = query("PRAGMA user_version");
+    int reserved = -1;  // asks without changing
+    sqlite3_file_control(c.db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserved);
+    if (format == std::to_string(kFormatChecksummed) ? reserved != kChecksumBytes : format != std::to_string(kFormatPlain))
+      throw Damaged{"its header is damaged (format " + format + ", " + std::to_string(reserved) + " reserved bytes)"};
+
+    // A store from before page checksums gets them: the reserved bytes take effect when
+    // VACUUM rewrites every page (in one transaction), and a reopened connection sees them.
+    if (format == std::to_string(kFormatPlain)) {
+      sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+      exec("PRAGMA journal_mode = DELETE", "convert");
+      int reserve = kChecksumBytes;
+      if (int rc = sqlite3_file_control(c.db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve); rc != SQLITE_OK)
+        fail(rc, "convert");
+      exec("VACUUM", "convert");
+      exec("PRAGMA user_version = 2", "convert");
+      connection.reset();
+      return open(file);
     }
+
+    // Always the rollback journal: SQLite seals each write-ahead log frame with a checksum of
+    // the page before the checksum shim fills the page's own, so after a crash SQLite would
+    // take every such frame for torn and drop acknowledged writes (a store of format 1 left
+    // in that mode was folded back above, or is here).
+    if (query("PRAGMA journal_mode = DELETE") != "delete") throw Environment{"cannot use a rollback journal for " + file.string()};
+    journal_ = Journal::Rollback;
     exec("PRAGMA synchronous = FULL", "configure");
-    if (fresh) exec(kCreateSchema, "create the settings table in");
 
     prepare(kUpsert, &c.upsert);
     prepare(kDeleteAll, &c.deleteAll);
@@ -305,7 +508,7 @@ SqlitePrefs::Opened SqlitePrefs::open() {
         opened.values.emplace_back(std::move(name), std::move(*value));
       } else {
         // Left in the file untouched; the next write of this key replaces it.
-        report("prefs: " + file_.string() + ": ignoring key '" + name +
+        report("prefs: " + file.string() + ": ignoring key '" + name +
                "', whose stored value is not a valid " + type);
       }
     }
@@ -323,6 +526,11 @@ SqlitePrefs::Opened SqlitePrefs::open() {
 }
 
 bool SqlitePrefs::storeValue(const std::string& key, const Value& value) {
+  if (!notSaving_.empty()) {
+    if (!toldNotSaving_) report(notSaving_);
+    toldNotSaving_ = true;
+    return false;
+  }
   sqlite3_stmt* statement = db_->upsert;
   const std::string_view type = typeName(typeOf(value));
   sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -353,6 +561,7 @@ bool SqlitePrefs::storeValue(const std::string& key, const Value& value) {
 }
 
 bool SqlitePrefs::eraseAllValues() {
+  if (!notSaving_.empty()) return false;
   const int rc = sqlite3_step(db_->deleteAll);
   const std::string message = rc == SQLITE_DONE ? std::string() : db_->message();
   sqlite3_reset(db_->deleteAll);
@@ -363,6 +572,7 @@ bool SqlitePrefs::eraseAllValues() {
 }
 
 bool SqlitePrefs::flushToStorage() {
+  if (!notSaving_.empty() || !db_) return notSaving_.empty();
   if (journal_ != Journal::WriteAheadLog) return true;
   // Passive: never waits for another process, and never needed for durability.
   const int rc =
