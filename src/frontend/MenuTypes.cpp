@@ -1,5 +1,6 @@
 #include "frontend/MenuTypes.h"
 
+#include "frontend/CaptionFor.h"
 #include "frontend/LevelButtonGrid.h"
 #include "frontend/LevelSlectionManager.h"
 #include "frontend/SettingsPopUp.h"
@@ -11,6 +12,7 @@ void registerMenuTypes(platform::TypeRegistry& r) {
   r.add<StoreUIManager>("StoreUIManager");
   r.add<SettingsPopUp>("SettingsPopUp");
   r.add<LevelButtonGrid>("LevelButtonGrid");
+  r.add<CaptionFor>("CaptionFor");
   // The earlier level-select screen, kept in the menu scene.
   r.add<LevelSlectionManager>("LevelSlectionManager");
   r.add<LockedLevels>("LockedLevels");

@@ -198,4 +198,41 @@ TEST_F(LevelSelectionTest, TheEarlierScreenHighlightsTheTappedLevelWithAClickAnd
   StartPanel::first = true;
 }
 
+TEST_F(LevelSelectionTest, ALockedTileKeepsItsNameAndRewardReadableBesideItsLockBadge) {
+  openLevelSelection();
+  // Contrast of two colours as the eye weighs them (1 to 21; 4.5 reads as body text).
+  const auto luminance = [](const Color& c) {
+    const auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  const auto contrast = [&](const Color& a, const Color& b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+  };
+  const auto overlap = [](const ui::ScreenRect& a, const ui::ScreenRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+  };
+  for (const char* tile : {"Canvas/LevelSelection/Levels/Level 1", "Canvas/LevelSelection/Levels/Level 7"}) {
+    SCOPED_TRACE(tile);
+    const std::string t = tile;
+    const auto name = ui.rectOf(at(t + "/Caption")), reward = ui.rectOf(at(t + "/Reward")), strip = ui.rectOf(at(t + "/Strip"));
+    ASSERT_TRUE(name && reward && strip);
+    // The reward sits on its dark strip in a light colour, whatever tint the tile has.
+    EXPECT_TRUE(overlap(*reward, *strip));
+    const Color text = at(t + "/Reward").getComponent<ui::Text>()->color();
+    const Color under = at(t + "/Strip").getComponent<ui::Image>()->color();
+    EXPECT_GT(contrast(text, under), 4.5f);
+    // The name stands clear of the strip and of the lock badge.
+    EXPECT_FALSE(overlap(*name, *strip));
+    if (at(t + "/Lock").activeInHierarchy()) {
+      const auto lock = ui.rectOf(at(t + "/Lock"));
+      ASSERT_TRUE(lock);
+      EXPECT_FALSE(overlap(*name, *lock));
+      EXPECT_FALSE(overlap(*reward, *lock));
+    }
+  }
+  EXPECT_TRUE(at("Canvas/LevelSelection/Levels/Level 7/Lock").activeInHierarchy());
+  EXPECT_FALSE(at("Canvas/LevelSelection/Levels/Level 1/Lock").activeInHierarchy());
+}
+
 }  // namespace
