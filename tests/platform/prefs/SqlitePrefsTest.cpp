@@ -217,6 +217,15 @@ std::string brokenTableBytes() {
   return readBytes(file);
 }
 
+// One of our stores whose table someone dropped: progress used to restart silently.
+std::string droppedTableBytes() {
+  TempDir scratch;
+  const auto file = prefsFile(scratch.path());
+  { SqlitePrefs prefs(file, [](const std::string&) {}); prefs.setInt("TotalCash", 1234); }
+  RawDatabase(file).exec("DROP TABLE prefs");
+  return readBytes(file);
+}
+
 struct DamageCase {
   std::string name;
   std::function<std::string()> bytes;
@@ -239,6 +248,8 @@ std::vector<DamageCase> damageCases() {
        ""},
       {"AnotherProgramsDatabase", foreignDatabaseBytes, "another program's data"},
       {"BrokenSettingsTable", brokenTableBytes, "settings table is unusable"},
+      {"DroppedSettingsTable", droppedTableBytes, "settings table is missing"},
+      {"EmptyFile", [] { return std::string(); }, "it is empty"},
   };
 }
 
