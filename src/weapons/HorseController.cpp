@@ -2,6 +2,7 @@
 
 #include "core/Store.h"
 #include "weapons/HorseJoystick.h"
+#include "weapons/HorseMotion.h"
 
 using namespace platform;
 
@@ -40,6 +41,9 @@ void HorseController::HorseControlsDisable() {
   setFirstChildActive(fpsMainCam.get(), true);
   setFirstChildActive(fpsPlayer.get(), true);
   setFirstChildActive(fpsWeapons.get(), true);
+  // The horse stands still as he gets off: he stays a child of its holders, so a horse
+  // easing out of a gallop would carry him on metres past where he was set down.
+  if (HorseMotion* motion = HorseModel ? HorseModel->getComponentInParent<HorseMotion>() : nullptr) motion->Halt();
   // 4.
   GameObject* player = world.find("FPS Player");
   GameObject* dismountAt = world.find("PlayerPosition");

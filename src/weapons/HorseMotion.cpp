@@ -91,7 +91,8 @@ void HorseMotion::fixedUpdate() {
     // A turn that would swing the rump into a wall waits until the horse has room.
     if (!blocked(turned)) transform().setRotation(turned);
   }
-  const float target = stateSpeed();
+  if (halted_ && animator && (animator->GetBool("Run") || animator->GetBool("Back"))) halted_ = false;
+  const float target = halted_ ? 0.0f : stateSpeed();
   const float step = acceleration * dt;
   speed = target > speed ? std::min(target, speed + step) : std::max(target, speed - step);
   if (speed != 0) slide(transform().forward() * speed * dt);
@@ -105,6 +106,11 @@ void HorseMotion::Jump(bool pressed) {
   if (animator && animator->HasParameter("Jump")) animator->SetTrigger("Jump");
 }
 
+void HorseMotion::Halt() {
+  speed = 0;
+  halted_ = true;
+}
+
 void HorseMotion::describe(TypeBuilder<HorseMotion>& t) {
   using M = HorseMotion;
   t.field("animator", &M::animator).field("gallopSpeed", &M::gallopSpeed).field("walkBackSpeed", &M::walkBackSpeed);
@@ -112,5 +118,5 @@ void HorseMotion::describe(TypeBuilder<HorseMotion>& t) {
   t.field("bodyLength", &M::bodyLength).field("bodyHeight", &M::bodyHeight).field("jumpSpeed", &M::jumpSpeed);
   t.field("gravity", &M::gravity).field("speed", &M::speed);
   t.field("grounded", &M::grounded);
-  t.op("Jump", &M::Jump);
+  t.op("Jump", &M::Jump).op("Halt", &M::Halt);
 }

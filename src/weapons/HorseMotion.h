@@ -28,6 +28,9 @@ class HorseMotion : public platform::Component {
   void fixedUpdate() override;
   // The riding HUD's jump button (a hold control: true when pressed).
   void Jump(bool pressed);
+  // The rider got off: the horse stands where it is, whatever pace its animator is still
+  // easing out of, until it is next told to run or back.
+  void Halt();
 
   static void describe(platform::TypeBuilder<HorseMotion>& t);
 
@@ -37,4 +40,5 @@ class HorseMotion : public platform::Component {
   void slide(platform::Vec3 move);
   void settle(float dt);
   float verticalSpeed_ = 0;
+  bool halted_ = false;
 };

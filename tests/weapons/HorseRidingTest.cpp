@@ -180,6 +180,27 @@ TEST_F(HorseRiding, DismountingSetsTheCommandoDownBesideTheHorseWithHisHudBack) 
                             dismountAt + Vec3(-3, 0, 0)), 0, 1e-3f);
 }
 
+TEST_F(HorseRiding, GettingOffAtAGallopLeavesTheCommandoWhereHeWasSetDown) {
+  mount();
+  joystick().hold(0, 1);
+  seconds(2);
+  ASSERT_GT(horse().getComponent<HorseMotion>()->speed, 8.0f) << "at a gallop";
+  const Vec3 dismountAt = object("Level 7/Horse/PlayerPosition").transform().position();
+  controller().HorseControlsDisable();
+  engine.runFrames(1);
+  joystick().release();
+  seconds(2);
+  EXPECT_NEAR(glm::distance(player().transform().position(), dismountAt), 0, 0.01f);
+  EXPECT_NEAR(glm::distance(object("Level 7/Horse/PlayerPosition").transform().position(), dismountAt), 0, 0.01f)
+      << "the horse stands where he left it";
+  // Back in the saddle, it gallops again.
+  walkToTheHorse();
+  controller().HorseControlsEnable();
+  joystick().hold(0, 1);
+  seconds(1);
+  EXPECT_GT(horse().getComponent<HorseMotion>()->speed, 8.0f);
+}
+
 TEST_F(HorseRiding, DismountingWithoutMountingStillSetsTheCommandoDown) {
   const Vec3 dismountAt = object("Level 7/Horse/PlayerPosition").transform().position();
   controller().HorseControlsDisable();

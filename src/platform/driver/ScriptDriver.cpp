@@ -330,6 +330,10 @@ json ScriptDriver::query(const std::vector<std::string>& w) {
   }
   if (what == "active") return resolve(arg("active PATH")).activeInHierarchy();
   if (what == "tag") return resolve(arg("tag PATH")).tag();
+  if (what == "position") {
+    const Vec3 p = resolve(arg("position PATH")).transform().position();
+    return json::array({detail::floatJson(p.x), detail::floatJson(p.y), detail::floatJson(p.z)});
+  }
   if (what == "name") return resolve(arg("name PATH")).name();
   if (what == "children") {
     json names = json::array();

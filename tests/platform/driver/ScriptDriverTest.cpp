@@ -47,7 +47,7 @@ struct DriverTest : ::testing::Test {
   void SetUp() override {
     dir.write("scenes/Yard.json", R"({ "objects": [
       { "name": "Yard", "children": [
-        { "name": "Gate", "tag": "Door" },
+        { "name": "Gate", "tag": "Door", "position": [4, 0, -2.5] },
         { "name": "Shed", "active": false, "tag": "Door", "children": [ { "name": "Lamp" } ] },
         { "name": "Boss", "components": [ { "type": "Holder", "target": "Yard/Gate",
             "spots": [ "Yard/Shed", "Yard/Gate" ],
@@ -161,6 +161,7 @@ expect field Boss Probe.hits == 1
 expect field Boss Holder.aim[1] > 2.4
 expect field Boss Holder.aim[2] < -2.9
 expect field Boss Probe.hits < 1.5
+expect position Yard/Gate == [4, 0, -2.5]
 )"), 0) << err.str();
 }
 
