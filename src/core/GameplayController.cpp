@@ -8,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/LevelObjective.h"
+#include "core/LevelPause.h"
 #include "core/Store.h"
 #include "frontend/SoundController.h"
 #include "opponents/TerroristAI.h"
@@ -133,6 +134,9 @@ void GameplayController::start() {
   // 9.
   if (SelectedLevel >= 0 && SelectedLevel < static_cast<int>(levelsTimerList.size()))
     timerVar = levelsTimerList[SelectedLevel];
+  // The look turns at the sensitivity the player chose, from the first frame.
+  if (_levelPaused)
+    if (auto* pause = _levelPaused->getComponent<LevelPause>()) pause->applyStoredSensitivity();
 }
 
 void GameplayController::StartGame() {
@@ -168,19 +172,35 @@ void GameplayController::ShowLevelObjective() {
 }
 
 void GameplayController::update() {
+  // A decided match is not failed by its countdown: the last kill's slow motion runs on game
+  // time, and the level completes only when it ends. It shows the time it stopped at.
+  if (timer && matchDecided()) {
+    timer = false;
+    showCountdown();
+  }
   if (timer) {
     timerVar -= engine().time().deltaTime;
-    // Split the whole seconds the display shows, so 119.99 s reads 02:00 and never 01:60,
-    // and the last fraction of a second never reads as a negative minute.
-    const float shown = std::max(0.0f, std::round(timerVar));
-    if (minutesText) minutesText->setText(format::number(std::floor(shown / 60), "00"));
-    if (secondsText) secondsText->setText(format::number(std::fmod(shown, 60.0f), "00"));
+    showCountdown();
   }
-  if (timerVar <= 0 && !timeUp) {
+  if (timerVar <= 0 && !timeUp && !matchDecided()) {
     LevelFailed();
     timer = false;
     timeUp = true;
   }
+}
+
+void GameplayController::showCountdown() {
+  // Split the whole seconds the display shows, so 119.99 s reads 02:00 and never 01:60,
+  // and the last fraction of a second never reads as a negative minute.
+  const float shown = std::max(0.0f, std::round(timerVar));
+  if (minutesText) minutesText->setText(format::number(std::floor(shown / 60), "00"));
+  if (secondsText) secondsText->setText(format::number(std::fmod(shown, 60.0f), "00"));
+}
+
+bool GameplayController::matchDecided() const {
+  const auto* match = Vennik::GameManager::instance;
+  const bool decided = match && (match->gameState == Vennik::GameState::Completed || match->gameState == Vennik::GameState::Failed);
+  return decided || decided_;
 }
 
 void GameplayController::SetPlayerHealth(float h) {
@@ -272,10 +292,20 @@ void GameplayController::GamePause() {
   }
 }
 
-void GameplayController::OnHomePressed() { engine().scenes().load(1); }
-void GameplayController::OnReplayPressed() { engine().scenes().load(3); }
+bool GameplayController::leaving() const { return engine().scenes().loadPending(); }
+
+// The buttons that leave the level act once: a second tap before the next scene starts (two
+// taps in one frame, on one button or on two) finds the way already taken and changes nothing.
+void GameplayController::OnHomePressed() {
+  if (!leaving()) engine().scenes().load(1);
+}
+
+void GameplayController::OnReplayPressed() {
+  if (!leaving()) engine().scenes().load(3);
+}
 
 void GameplayController::OnContinueePressed() {
+  if (leaving()) return;
   Store store = Store::of(engine());
   Vennik::progress::advanceSelectedLevel(store, GameData::Instance ? GameData::Instance->levelCount() : 0);
   next = true;

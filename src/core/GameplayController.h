@@ -77,6 +77,11 @@ class GameplayController : public platform::Component {
 
  private:
   void vibrate();
+  // Won or lost, by the match state or by this controller (its countdown stops).
+  bool matchDecided() const;
+  void showCountdown();
+  // A scene load has been asked for: the level is being left.
+  bool leaving() const;
   int checkLevels();
   bool decided_ = false;  // completed or failed
   bool refused_ = false;  // the chosen level was broken and another one plays

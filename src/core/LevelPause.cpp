@@ -19,9 +19,8 @@ void LevelPause::onEnable() {
   mouseLook = engine().world().findObjectOfType<fps::LookControl>();
   // 2.
   store.initialise(keys::SensAim);
-  // 3.
-  currentSen = usableSensitivity(store);
-  if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
+  // 3. The look turns at what the panel shows.
+  applyStoredSensitivity();
   // 4. A match already won (in the slow motion after the last kill) stays won.
   if (auto* match = Vennik::GameManager::instance; match && match->gameState == Vennik::GameState::Gameplay)
     match->gameState = Vennik::GameState::Paused;
@@ -30,8 +29,16 @@ void LevelPause::onEnable() {
 void LevelPause::updateSliderValue(float value) {
   Vennik::Store store = Vennik::Store::of(engine());
   store.set(keys::SensAim, value);
+  applyStoredSensitivity();
+}
+
+void LevelPause::applyStoredSensitivity() {
+  const Vennik::Store store = Vennik::Store::of(engine());
   currentSen = usableSensitivity(store);
   if (senTxt) senTxt->setText(format::number(currentSen, "0.0"));
+  // The handle sits at the value shown; putting it there is no new choice of the player's.
+  if (SenSlider && SenSlider->value() != currentSen) SenSlider->setValueWithoutNotify(currentSen);
+  if (!mouseLook) mouseLook = engine().world().findObjectOfType<fps::LookControl>();
   if (mouseLook) mouseLook->setSensitivity(currentSen);
 }
 
@@ -39,7 +46,10 @@ float LevelPause::usableSensitivity(const Vennik::Store& store) const {
   // What the slider can show; without one, what any look control can take.
   const float lo = SenSlider ? SenSlider->minValue() : 0.0f;
   const float hi = SenSlider ? SenSlider->maxValue() : 100.0f;
-  return store.getWithin(keys::SensAim, lo, hi, std::clamp(keys::SensAim.initial, lo, hi));
+  const float initial = std::clamp(keys::SensAim.initial, lo, hi);
+  // Never chosen yet (a level before the panel first opened): the starting one, no complaint.
+  if (!store.has(keys::SensAim)) return initial;
+  return store.getWithin(keys::SensAim, lo, hi, initial);
 }
 
 void LevelPause::describe(TypeBuilder<LevelPause>& t) {

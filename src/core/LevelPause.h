@@ -19,6 +19,10 @@ class LevelPause : public platform::Component {
   void awake() override;
   void onEnable() override;
   void updateSliderValue(float value);
+  // The stored sensitivity (or the starting one) on the player's look, the value text and the
+  // slider: when the level starts, when the panel opens and whenever the slider moves. The
+  // panel may be closed; nothing is stored.
+  void applyStoredSensitivity();
 
   static void describe(platform::TypeBuilder<LevelPause>& t);
 

@@ -79,6 +79,28 @@ TEST_P(PauseInTheWindow, StillCompletesOnceResumed) {
 INSTANTIATE_TEST_SUITE_P(ShortOrLong, PauseInTheWindow, ::testing::Values(0.5, 5.0),
                          [](const auto& info) { return info.param < 1 ? "ResumedInside" : "WindowEndsWhilePaused"; });
 
+// The last kill with little time left: the slow motion outlasts the countdown's game time
+// (about 1.07 s of it) or not, and the level is won either way.
+struct LastKillLate : DecidedLevel, ::testing::WithParamInterface<float> {};
+
+TEST_P(LastKillLate, IsWonAndNotFailedByTheCountdown) {
+  controller->timerVar = GetParam();
+  lastKills();
+  engine.runSeconds(3.5);
+  EXPECT_TRUE(shows("CompletePanel"));
+  EXPECT_FALSE(shows("FailedPanel"));
+  EXPECT_FALSE(controller->timeUp);
+  EXPECT_EQ(cash(), 25);
+  EXPECT_EQ(played("game_over"), 0u);
+  const float left = controller->timerVar;
+  EXPECT_GT(left, 0) << "the countdown stopped with the match decided";
+  engine.runSeconds(5);
+  EXPECT_FLOAT_EQ(controller->timerVar, left);
+  EXPECT_FALSE(shows("FailedPanel"));
+}
+INSTANTIATE_TEST_SUITE_P(SecondsLeft, LastKillLate, ::testing::Values(0.05f, 0.5f, 1.0f, 1.5f),
+                         [](const auto& info) { return "Left" + std::to_string(static_cast<int>(info.param * 100)) + "cs"; });
+
 TEST_F(DecidedLevel, BulletTimeIsHeardStartingAndEnding) {
   EXPECT_EQ(played("bullet_time_in"), 0u);
   lastKills();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameplayController.h"
+#include "core/Store.h"
 #include "support/ShippedGameplay.h"
 
 using namespace platform;
@@ -59,6 +60,38 @@ TEST_F(LevelController, ACompletedLevelIsNotFailedLaterByItsCountdown) {
   EXPECT_FALSE(controller->_levelFailed->activeInHierarchy());
   EXPECT_TRUE(controller->_levelComplete->activeInHierarchy());
 }
+
+// Two taps in one frame, on the same button or on two: the first one leaves the level, once.
+struct TwoTaps {
+  const char* name;
+  void (GameplayController::*first)();
+  void (GameplayController::*second)();
+  int selectedAfter;  // the stored level chosen, starting from level 1 of 12 unlocked
+  int sceneLoaded;
+};
+
+struct LeavingTwice : LevelController, ::testing::WithParamInterface<TwoTaps> {};
+
+TEST_P(LeavingTwice, TheFirstTapLeavesOnce) {
+  Vennik::Store store = Vennik::Store::of(engine);
+  store.set(Vennik::keys::TotalLevels, 12);
+  store.set(Vennik::keys::SelectedLevel, 1);
+  (controller->*GetParam().first)();
+  (controller->*GetParam().second)();
+  EXPECT_EQ(store.get(Vennik::keys::SelectedLevel), GetParam().selectedAfter);
+  engine.frame();
+  const auto scenes = engine.events().ofType("scene");
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0]["index"], GetParam().sceneLoaded);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, LeavingTwice,
+    ::testing::Values(TwoTaps{"ContinueTwice", &GameplayController::OnContinueePressed, &GameplayController::OnContinueePressed, 2, 1},
+                      TwoTaps{"ContinueThenHome", &GameplayController::OnContinueePressed, &GameplayController::OnHomePressed, 2, 1},
+                      TwoTaps{"HomeThenContinue", &GameplayController::OnHomePressed, &GameplayController::OnContinueePressed, 1, 1},
+                      TwoTaps{"ReplayThenContinue", &GameplayController::OnReplayPressed, &GameplayController::OnContinueePressed, 1, 3},
+                      TwoTaps{"ReplayThenHome", &GameplayController::OnReplayPressed, &GameplayController::OnHomePressed, 1, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelController, AHitLeavingUnderOneHitPointOpensTheFailedPanel) {
   controller->SetPlayerHealth(0.5f);
