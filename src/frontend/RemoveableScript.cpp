@@ -56,6 +56,8 @@ void RemoveableScript::onCollisionEnter(const Collision& collision) {
 void RemoveableScript::land() {
   if (landed) return;
   landed = true;
+  // A body that came down under a canopy lets it collapse behind it.
+  if (auto* own = gameObject().getComponent<Animator>()) own->SetBool("landed", true);
   // The falling model stands up where it came down (gone once the canopy has opened).
   if (GameObject* flyer = engine().world().findWithTag("Flyer"); flyer && flyer->transform().childCount() > 0) {
     GameObject& model = flyer->transform().child(0)->gameObject();

@@ -4,6 +4,7 @@
 #include "frontend/APETeleport.h"
 #include "frontend/ChaseCamera.h"
 #include "frontend/CutSceneController.h"
+#include "frontend/CutSceneDressing.h"
 #include "frontend/DragHandeler.h"
 #include "frontend/EffectMarkers.h"
 #include "frontend/HelicopterWingsRotation.h"
@@ -42,6 +43,9 @@ void registerSceneBehaviourTypes(platform::TypeRegistry& r) {
   r.add<RemoveableScript>("RemoveableScript");
   r.add<HelicopterWingsRotation>("HelicopterWingsRotation");
   r.add<ChaseCamera>("ChaseCamera");
+  r.add<FadeLevel>("FadeLevel");
+  r.add<ActiveHighlight>("ActiveHighlight");
+  r.add<HideOnEnable>("HideOnEnable");
   // Motion, timing, look and effects.
   r.add<Rotate>("Rotate");
   r.add<Rotate1>("Rotate1");
