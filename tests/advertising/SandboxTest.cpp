@@ -146,6 +146,34 @@ TEST_F(Sandbox, OverridesChangeFillLatencyFailureAndPresence) {
   EXPECT_FALSE(sandbox->unityAds().isReady());
 }
 
+TEST_F(Sandbox, UnityAdsFetchesAgainAfterANoFillSoFillIsTheShareOfLoadsThatSucceed) {
+  everyNetwork(0);
+  start();
+  wait(1.5);
+  ASSERT_EQ(adEvents("onUnityAdsError").size(), 3u) << "every placement's first load fails";
+  EXPECT_FALSE(sandbox->unityAds().isReady(sdk::UnityAds::kRewardedPlacement));
+  // Nothing else asks: the network tries again by itself, each placement once a retry.
+  wait(sdk::UnityAds::kRetrySeconds + 1.5);
+  EXPECT_EQ(adEvents("onUnityAdsError").size(), 6u);
+  EXPECT_EQ(sandbox->override("UnityAds", "fill", "0.5"), "");
+  // Over seven minutes, with each success shown at once, about half of the loads fill.
+  int shown = 0;
+  for (int s = 0; s < 420; ++s) {
+    wait(1);
+    if (sandbox->unityAds().isReady(sdk::UnityAds::kRewardedPlacement)) {
+      sandbox->unityAds().show(sdk::UnityAds::kRewardedPlacement, [](sdk::UnityAds::ShowResult) {});
+      ++shown;
+    }
+  }
+  EXPECT_GE(shown, 8) << "the rewarded video keeps coming back";
+  size_t failed = 0;
+  for (const auto& e : adEvents("onUnityAdsError")) failed += e["placement"] == "rewardedVideo";
+  size_t filled = 0;
+  for (const auto& e : adEvents("onUnityAdsReady")) filled += e["placement"] == "rewardedVideo";
+  const double share = double(filled) / double(filled + failed - 2);  // less the two at fill 0
+  EXPECT_NEAR(share, 0.5, 0.2) << filled << " filled, " << failed << " failed";
+}
+
 TEST_F(Sandbox, EveryCallAndCallbackIsAnAdEvent) {
   everyNetwork(1, 1);
   start();

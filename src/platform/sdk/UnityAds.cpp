@@ -30,6 +30,18 @@ void UnityAds::fetch(const std::string& placement) {
     ready_[placement] = fill;
     sandbox_.record(kNetwork, fill ? "onUnityAdsReady" : "onUnityAdsError", placement,
                     fill ? "ready" : sandbox_.behaviour(kNetwork).failure);
+    if (!fill) retry(placement);
+  });
+}
+
+// One retry waits at a time per placement; a placement that filled meanwhile (a refresh after
+// new settings) is left as it is.
+void UnityAds::retry(const std::string& placement) {
+  if (retrying_[placement]) return;
+  retrying_[placement] = true;
+  sandbox_.later(kRetrySeconds, [this, placement] {
+    retrying_[placement] = false;
+    if (!readyNow(placement)) fetch(placement);
   });
 }
 
