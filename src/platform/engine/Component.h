@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -105,5 +106,15 @@ class Component : public Entity {
   bool queuedForStart_ = false;
   bool destroyed_ = false;
 };
+
+// `c` as a T, or null. A final T is told by its exact type: a dynamic_cast that fails walks
+// the whole class hierarchy of `c`, and lookups by type meet many components that are not T.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace platform

@@ -87,7 +87,7 @@ T* GameObject::addComponent(Args&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+    if (auto* t = componentAs<T>(c.get()); t && !c->destroyed()) return t;
   return nullptr;
 }
 
@@ -95,7 +95,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+    if (auto* t = componentAs<T>(c.get()); t && !c->destroyed()) out.push_back(t);
   return out;
 }
 

@@ -174,7 +174,7 @@ template <class T>
 T* World::findObjectOfType() const {
   for (Component* c : components_)
     if (!c->destroyed() && c->gameObject().activeInHierarchy())
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = componentAs<T>(c)) return t;
   return nullptr;
 }
 
@@ -183,7 +183,7 @@ std::vector<T*> World::findObjectsOfType() const {
   std::vector<T*> out;
   for (Component* c : components_)
     if (!c->destroyed() && c->gameObject().activeInHierarchy())
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = componentAs<T>(c)) out.push_back(t);
   return out;
 }
 

@@ -143,11 +143,23 @@ std::vector<TargetIndicator::Area> TargetIndicator::keepClearAreas(Vec2 canvas) 
 }
 
 float TargetIndicator::cameraFieldOfView(const GameObject& camera) const {
-  // The camera component lives in the render module; its registered field is enough.
-  for (const auto& c : camera.components())
-    if (!c->destroyed() && c->enabled() && c->type() && c->type()->is("Camera"))
-      if (const FieldInfo* f = c->type()->findField("fieldOfView"))
-        if (const json v = f->write(*c); v.is_number()) return v.get<float>();
+  // The camera component lives in the render module; its registered field is enough. The
+  // component found is kept while it stays on this camera and enabled.
+  Component* found = cameraComponent_.get();
+  if (!found || &found->gameObject() != &camera || found->destroyed() || !found->enabled() || !fovField_) {
+    found = nullptr;
+    fovField_ = nullptr;
+    for (const auto& c : camera.components())
+      if (!c->destroyed() && c->enabled() && c->type() && c->type()->is("Camera"))
+        if (const FieldInfo* f = c->type()->findField("fieldOfView")) {
+          found = c.get();
+          fovField_ = f;
+          break;
+        }
+    cameraComponent_ = found;
+  }
+  if (found)
+    if (const json v = fovField_->write(*found); v.is_number()) return v.get<float>();
   return fieldOfView;
 }
 

@@ -81,6 +81,9 @@ class TargetIndicator : public Component {
   float cameraFieldOfView(const GameObject& camera) const;
 
   std::vector<Tracked> tracked_;
+  // The camera component whose field of view was read last, and that field.
+  mutable Ref<Component> cameraComponent_;
+  mutable const FieldInfo* fovField_ = nullptr;
 };
 
 }  // namespace platform::indicator

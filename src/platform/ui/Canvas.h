@@ -8,7 +8,7 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // The root of a UI tree, covering the whole screen. Widgets are laid out in canvas units;
 // the canvas maps them to pixels so a layout made for the reference resolution fits any
 // screen. Canvases draw in sortOrder (higher on top), equal ones in scene order.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   CanvasScaleMode scaleMode() const { return scaleMode_; }
   void setScaleMode(CanvasScaleMode mode) { scaleMode_ = mode; }

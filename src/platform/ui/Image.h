@@ -13,7 +13,7 @@ class Button;
 // full or partly by its fill. A picture made at run time, when set, shows instead of the
 // named sprite; an override sprite, when set, shows instead of either, and the one beneath
 // comes back when the override is cleared.
-class Image : public Component {
+class Image final : public Component {
  public:
   const std::string& sprite() const { return sprite_; }
   void setSprite(std::string sprite) { sprite_ = std::move(sprite); }

@@ -8,7 +8,7 @@ namespace platform::ui {
 
 // A line or block of text in its rectangle. Texts let touches through by default, so a
 // label never steals a tap from the button under it.
-class Text : public Component {
+class Text final : public Component {
  public:
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
