@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -187,6 +188,32 @@ TEST(StoreTruth, ASideFileThatIsNotAFileNeverMakesAGoodStoreDamaged) {
       EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
     EXPECT_EQ(readBytes(file), healthy) << "the store is untouched";
   }
+}
+
+// A folder and file the game may not write (a read-only mount, another user's files): the
+// store is read, reported once, never set aside, and the game plays on without saving.
+TEST(StoreTruth, AStoreTheGameCannotWriteIsReadAndNotSaved) {
+  const std::string healthy = healthyStore();
+  TempDir dir;
+  const auto file = prefsFile(dir.path());
+  writeBytes(file, healthy);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const int status = test::runInChild([&] {
+    // Root writes anywhere: the child becomes nobody.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 5;
+    Lines log;
+    SqlitePrefs prefs(file, log.logger());
+    if (prefs.getInt("TotalCash") != 1234 || prefs.getString("Tutorial") != "NotDone") return 6;
+    if (prefs.setInt("TotalCash", 1) || prefs.getInt("TotalCash") != 1) return 7;
+    if (log.lines.empty() || log.lines[0].find("not saved this session") == std::string::npos) return 8;
+    return 0;
+  });
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(test::exitedWith(status, 0)) << "wait status " << status;
+  EXPECT_EQ(readBytes(file), healthy);
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
 }
 
 // Stores written before page checksums must open with their values, and get checksums.
