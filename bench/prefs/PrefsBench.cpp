@@ -45,21 +45,18 @@ void fillLikeTheGame(platform::prefs::Prefs& prefs) {
   prefs.setString("Tutorial", "NotDone");
 }
 
-Journal journalArg(const benchmark::State& state) {
-  return state.range(0) == 0 ? Journal::WriteAheadLog : Journal::Rollback;
-}
-
+// Every store uses the rollback journal (page checksums do not survive a crash in the log).
 void BM_SqliteSetInt(benchmark::State& state) {
   BenchDir dir;
-  SqlitePrefs prefs(dir.file(), {}, {journalArg(state)});
+  SqlitePrefs prefs(dir.file());
   fillLikeTheGame(prefs);
   std::int32_t cash = 0;
   for (auto _ : state) {
     if (!prefs.setInt("TotalCash", ++cash)) state.SkipWithError("write failed");
   }
-  state.SetLabel(state.range(0) == 0 ? "write-ahead log" : "rollback journal");
+  state.SetLabel(prefs.journal() == Journal::Rollback ? "rollback journal" : "write-ahead log");
 }
-BENCHMARK(BM_SqliteSetInt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SqliteSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SqliteSetString(benchmark::State& state) {
   BenchDir dir;
