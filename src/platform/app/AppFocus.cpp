@@ -14,7 +14,8 @@ void AppFocus::report(bool focused) {
   // and skip those removed meanwhile.
   const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) {
-    const bool live = std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+    const int wanted = id;  // clang 14 cannot capture a structured binding
+    const bool live = std::any_of(listeners_.begin(), listeners_.end(), [wanted](const auto& l) { return l.first == wanted; });
     if (live) listener(focused);
   }
 }
