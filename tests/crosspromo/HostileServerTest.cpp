@@ -5,6 +5,7 @@
 #include "PromoFixture.h"
 #include "crosspromo/crossPromo_IconAd.h"
 #include "crosspromo/crossPromo_pannel.h"
+#include "crosspromo/crossPromo_splashAd.h"
 #include "crosspromo/crosspromobanner.h"
 #include "support/LocalHttpServer.h"
 
@@ -42,6 +43,7 @@ struct HostileServerTest : ::testing::Test, testing_support::PromoFixture {
     answer("truncated", R"({"pakagenname":"com.vennik.sni)");
     answer("array", "[" + recordFor("com.vennik.sniperhill") + "]");
     answer("wrongtype", R"({"pakagenname":["com.vennik.sniperhill"],"url":7})");
+    answer("bitastext", R"({"pakagenname":"com.vennik.sniperhill","bit":"7"})");
     answer("nothing", "");
     s.Get("/huge.png", [this](const httplib::Request&, httplib::Response& res) {
       ++pictureRequests;
@@ -91,6 +93,17 @@ TEST_F(HostileServerTest, UnreadableRepliesLeaveThePanelsHidden) {
     EXPECT_EQ(kids(*banner), (std::vector<bool>{false, false, false})) << name;
   }
   EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(HostileServerTest, ANumberSentAsTextMakesTheSplashAndBannerRecordsUnreadable) {
+  // "bit" is a number in the splash and banner records; the icon record has no such key.
+  auto* splash = run<crossPromo_splashAd>("bitastext");
+  auto* banner = run<crosspromobanner>("bitastext");
+  auto* big = run<crossPromo_pannel>("bitastext");
+  EXPECT_EQ(kids(*splash), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(splash->model);
+  EXPECT_EQ(kids(*banner), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(kids(*big), (std::vector<bool>{true, true, true})) << "an extra key is ignored";
 }
 
 TEST_F(HostileServerTest, OneByteASecondNeverHoldsUpAFrame) {

@@ -14,6 +14,23 @@ const char* kindOf(const json& value) {
 
 }  // namespace
 
+std::string kindMismatch(const json& model, const json& value) {
+  const bool same = model.is_number()    ? value.is_number()
+                    : model.is_string()  ? value.is_string()
+                    : model.is_boolean() ? value.is_boolean()
+                    : model.is_array()   ? value.is_array()
+                    : model.is_object()  ? value.is_object()
+                                         : true;
+  if (same) return {};
+  const char* wanted = model.is_number_integer() ? "an integer"
+                       : model.is_number()       ? "a number"
+                       : model.is_string()       ? "a string"
+                       : model.is_boolean()      ? "a bool"
+                       : model.is_array()        ? "a list"
+                                                 : "an object";
+  return std::string("expected ") + wanted + ", got " + platform::detail::typeNameOf(value);
+}
+
 json parseObject(std::string_view text, std::string& error) {
   // Deeper nesting than a record needs is refused while parsing, so no reply can make the
   // parser or the value's destruction dig arbitrarily deep.

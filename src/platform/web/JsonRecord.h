@@ -13,6 +13,11 @@ namespace platform::web {
 namespace detail {
 // The parsed object, or null with `error` set.
 json parseObject(std::string_view text, std::string& error);
+// "" when `value` is of the JSON kind of `model` (a field's value as the record writes it:
+// a number, a string, a bool, a list or an object); otherwise what is wrong. The readers
+// below the record would take "7" for 7, as scene files and scripts may write it; a reply
+// from outside must say what it means.
+std::string kindMismatch(const json& model, const json& value);
 }  // namespace detail
 
 // Fills `out` and returns "" when `text` is such a record; otherwise leaves `out` as it was
@@ -27,6 +32,8 @@ std::string readJsonRecord(std::string_view text, R& out) {
   for (const auto& field : RecordFields<R>::get().fields) {
     auto it = object.find(field.name);
     if (it == object.end()) continue;
+    if (std::string wrong = detail::kindMismatch(field.write(record), *it); !wrong.empty())
+      return field.name + ": " + wrong;
     try {
       field.read(record, *it, context);
     } catch (const FieldError& e) {

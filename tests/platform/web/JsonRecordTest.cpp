@@ -42,6 +42,10 @@ TEST(JsonRecord, UnreadableRepliesLeaveTheRecordAsItWas) {
       {R"({"name":5})", "name: expected a string, got an integer 5"},
       {R"({"name":"a","bit":"many"})", "bit: expected an integer, got a string \"many\""},
       {R"({"bit":1.5})", "bit: expected an integer, got a number 1.5"},
+      // A number sent as text is the wrong type, however readable the text.
+      {R"({"name":"a","bit":"7"})", "bit: expected an integer, got a string \"7\""},
+      {R"({"bit":true})", "bit: expected an integer, got a bool"},
+      {R"({"picture":["http://x/p.png"]})", "picture: expected a string, got a list"},
       {R"({"bit":99999999999})", "bit: the integer 99999999999 is outside the range of an int"},
       {R"({"bit":1e300})", "bit: the integer 1e+300 is outside the range of an int"},
       {R"({"x":)" + std::string(100, '[') + std::string(100, ']') + "}", "the reply is nested too deeply"},
