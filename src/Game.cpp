@@ -297,10 +297,14 @@ struct Game::Impl {
       return "";
     };
     h.prefsGet = [this](const std::string& key) { return preferenceValue(*prefs, key); };
-    h.screenshot = [this](const std::string& file) {
-      if (std::string no = inputs.refusal(file, "screenshot"); !no.empty()) return no;
+    // A script's screenshot named without a folder goes into its data folder, wherever the
+    // script is played from, never into the folder it was started in.
+    h.screenshot = [this](const std::string& name) {
+      fs::path file(name);
+      if (file.is_relative()) file = prefs::dataDirectory(options.dataDir) / file;
+      if (std::string no = inputs.refusal(file.string(), "screenshot"); !no.empty()) return no;
       if (!offscreen) offscreen = std::make_unique<app::OffscreenRendering>(*engine);
-      return offscreen->screenshot(file);
+      return offscreen->screenshot(file.string());
     };
     h.ads = [this](const std::string& network, const std::string& key, const std::string& value) {
       return ads->override(network, key, value);
