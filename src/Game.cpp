@@ -58,7 +58,7 @@
 #include "platform/prefs/memory/MemoryPrefs.h"
 #include "platform/prefs/sqlite/SqlitePrefs.h"
 #include "platform/web/WebSystem.h"
-#include "platform/web/curl/CurlTransport.h"
+#include "platform/web/PlatformTransport.h"
 #include "platform/sdk/AdSandbox.h"
 
 namespace fs = std::filesystem;
@@ -181,7 +181,7 @@ struct Game::Impl {
     androidBridge = std::make_unique<app::DesktopAndroidBridge>(engine->log());
     engine->provide<app::AndroidBridge>(androidBridge.get());
     const json* webLimits = settings.find("web");
-    web = std::make_unique<web::WebSystem>(*engine, std::make_unique<web::CurlTransport>(),
+    web = std::make_unique<web::WebSystem>(*engine, web::platformTransport(),
                                            web::WebLimits::fromJson(webLimits ? *webLimits : json()));
     crosspromoHelper::Api = settings.string("crosspromoHelper.Api");
 

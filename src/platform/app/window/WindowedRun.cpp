@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <thread>
 
 #include "platform/app/AppFocus.h"
+#include "platform/app/MainLoop.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/sdl/SdlEventSource.h"
 #include "platform/render/RenderError.h"
@@ -66,24 +66,15 @@ WindowedRun::~WindowedRun() {
 }
 
 int WindowedRun::run() {
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(options_.maxFps > 0 ? 1.0 / options_.maxFps : 0.0));
-  auto next = Clock::now();
-  while (!engine_.quitRequested()) {
-    engine_.frame();
-    if (options_.maxFps <= 0) continue;
-    // Vsync, where there is one, already holds frames back and this never sleeps; a frame
-    // that ran late starts the count afresh instead of rushing to catch up.
-    next += period;
-    const auto now = Clock::now();
-    if (next > now)
-      std::this_thread::sleep_until(next);
-    else
-      next = now;
-  }
-  finishScreenshots();
+  runMainLoop([this] { return frame(); }, options_.maxFps);
   return timedScreenshotFailed_ ? 2 : 0;
+}
+
+bool WindowedRun::frame() {
+  engine_.frame();
+  if (!engine_.quitRequested()) return true;
+  finishScreenshots();
+  return false;
 }
 
 void WindowedRun::beginFrame(Engine&) {

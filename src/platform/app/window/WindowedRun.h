@@ -63,9 +63,12 @@ class WindowedRun final : private Subsystem {
   WindowedRun(const WindowedRun&) = delete;
   WindowedRun& operator=(const WindowedRun&) = delete;
 
-  // Runs frames until the window is closed or the game quits. 0, or 2 when the screenshot
-  // the options asked for could not be saved.
+  // Runs frames (through runMainLoop) until the window is closed or the game quits. 0, or 2
+  // when the screenshot the options asked for could not be saved. In the browser it never
+  // returns: the page drives the frames.
   int run();
+  // One frame of the run; false once the game has quit (the screenshots then finished).
+  bool frame();
 
   render::SdlGlWindow& window() { return *window_; }
   render::GlRenderer& renderer() { return *renderer_; }

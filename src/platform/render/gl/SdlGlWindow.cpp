@@ -36,6 +36,9 @@ void startVideo(bool offscreen) {
 }  // namespace
 
 bool SdlGlWindow::displayAvailable() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
   if (!sdl::loadError().empty()) return false;
   if (sdl::api().InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -49,10 +52,17 @@ SdlGlWindow::SdlGlWindow(const WindowOptions& options) {
   startVideo(offscreen);
   offscreen_ = offscreen;
 
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES 3.0 is WebGL 2 in the page.
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   sdl::api().GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
   sdl::api().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Frames are drawn into the renderer's own framebuffer, which has the depth buffer.
   sdl::api().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);

@@ -1,0 +1,23 @@
+# The page of the browser build: the game's executable as commando.js + commando.wasm, its
+# shipped data packed into commando.data (preloaded before the game starts), and the page's
+# own files, all in COMMANDO_WEB_SITE (build/web/), which scripts/web serves.
+set(COMMANDO_WEB_SITE "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Folder the page is built into")
+set(font_dir /usr/share/fonts/truetype/dejavu)
+set_target_properties(commando PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${COMMANDO_WEB_SITE}" SUFFIX ".js")
+target_link_options(commando PRIVATE
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
+  --pre-js "${PROJECT_SOURCE_DIR}/tools/web/pre.js"
+  --preload-file "${PROJECT_SOURCE_DIR}/assets@/assets"
+  --preload-file "${PROJECT_SOURCE_DIR}/config@/config"
+  --preload-file "${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+  --preload-file "${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/tools/web/pre.js")
+# The packed data follows the shipped files.
+file(GLOB_RECURSE shipped CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*" "${PROJECT_SOURCE_DIR}/config/*")
+set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS ${shipped})
+foreach(page index.html manifest.webmanifest)
+  configure_file("${PROJECT_SOURCE_DIR}/tools/web/${page}" "${COMMANDO_WEB_SITE}/${page}" COPYONLY)
+endforeach()
