@@ -9,15 +9,24 @@ target_link_options(commando PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
-  --pre-js "${PROJECT_SOURCE_DIR}/tools/web/pre.js"
-  --preload-file "${PROJECT_SOURCE_DIR}/assets@/assets"
-  --preload-file "${PROJECT_SOURCE_DIR}/config@/config"
-  --preload-file "${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-  --preload-file "${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
-set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/tools/web/pre.js")
+  # What SDL2's emscripten backend calls from its JavaScript (its port would add these).
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/tools/web/library.js"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['commando_sdl_needs']"
+  # SHELL: keeps CMake from merging the repeated flag.
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tools/web/pre.js"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/config@/config"
+  "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/tools/web/pre.js"
+  "${PROJECT_SOURCE_DIR}/tools/web/library.js")
 # The packed data follows the shipped files.
 file(GLOB_RECURSE shipped CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*" "${PROJECT_SOURCE_DIR}/config/*")
 set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS ${shipped})
 foreach(page index.html manifest.webmanifest)
   configure_file("${PROJECT_SOURCE_DIR}/tools/web/${page}" "${COMMANDO_WEB_SITE}/${page}" COPYONLY)
 endforeach()
+# emcc's JavaScript optimiser needs Debian's acorn, which a node from elsewhere does not look for.
+if(EXISTS /usr/share/nodejs/acorn)
+  set_target_properties(commando PROPERTIES CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+endif()

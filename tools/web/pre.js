@@ -26,17 +26,20 @@
     if (Module.commandoNotKept) Module.commandoNotKept();
   }
 
+  // The automation driver: a script under the served folder, played headless on the
+  // virtual clock; prints and events reach the console as one JSON line each.
+  const script = params.get('script');
+  if (script) {
+    const args = ['--headless', '--script', '/run.script', '--events', '/dev/stdout'];
+    if (params.get('seed')) args.push('--seed', params.get('seed'));
+    Module.arguments = args;
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(DATA);
     ENV.COMMANDO_DATA_DIR = DATA;
-    const script = params.get('script');
     if (script) {
-      // The automation driver: a script under the served folder, played headless on the
-      // virtual clock; prints and events reach the console as one JSON line each.
-      const args = ['--headless', '--script', '/run.script', '--events', '/dev/stdout'];
-      if (params.get('seed')) args.push('--seed', params.get('seed'));
-      Module.arguments = args;
       addRunDependency('script');
       fetch(script).then(function (reply) {
         if (!reply.ok) throw new Error('HTTP ' + reply.status);

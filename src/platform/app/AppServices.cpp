@@ -1,13 +1,7 @@
 #include "platform/app/AppServices.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <csignal>
-
+#include "platform/app/OpenExternally.h"
 #include "platform/engine/Engine.h"
-
-extern char** environ;
 
 namespace platform::app {
 
@@ -23,11 +17,7 @@ static bool safeToOpen(const std::string& url) {
 void AppServices::openUrl(const std::string& url) {
   engine_.events().emit("open_url", {{"url", url}});
   if (!canOpenBrowser_ || !safeToOpen(url)) return;
-  std::signal(SIGCHLD, SIG_IGN);  // the opener is fire-and-forget; leave no zombies
-  pid_t pid;
-  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-    engine_.log().warn("could not start xdg-open for " + url);
+  if (!openExternally(url)) engine_.log().warn("could not open " + url);
 }
 
 void AppServices::vibrate() { engine_.events().emit("vibrate"); }

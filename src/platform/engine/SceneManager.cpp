@@ -6,6 +6,17 @@
 #include "platform/engine/SceneBuilder.h"
 
 namespace platform {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: a background read is done in the first end-of-frame slice after
+// it was asked for, which is when a reading thread is found done on the desktop too.
+constexpr auto kReadPolicy = std::launch::deferred;
+#else
+constexpr auto kReadPolicy = std::launch::async;
+#endif
+
+}  // namespace
 
 SceneManager::~SceneManager() {
   for (auto& a : async_)
@@ -58,7 +69,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int index) {
   const std::string file = fileOf(index);
   const std::string name = build_[index].name;
   PrefabLibrary& prefabs = engine_.prefabs();
-  op->parsed_ = std::async(std::launch::async,
+  op->parsed_ = std::async(kReadPolicy,
                            [file, name, &prefabs] { return parseSceneFile(file, name, prefabs); });
   async_.push_back(op);
   return op;
@@ -84,7 +95,8 @@ void SceneManager::processPending() {
 void SceneManager::processAsync(bool waitForReading) {
   for (auto it = async_.begin(); it != async_.end();) {
     AsyncLoad& op = **it;
-    if (waitForReading) op.parsed_.wait();
+    if (waitForReading || op.parsed_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+      op.parsed_.wait();
     if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       ++it;
       continue;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::prefs {
 
@@ -26,14 +28,38 @@ std::string numberText(std::int32_t number) {
   return std::string(buffer, end);
 }
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+// The browser build's libc++ has no to_chars for floats. The same text by its rule: the
+// fewest digits that read back as the same float, fixed or scientific, whichever is shorter
+// (fixed on a tie).
+std::string shortestText(float number) {
+  char buffer[64];
+  std::string scientific, fixed;
+  for (int digits = 0; digits < 9 && scientific.empty(); ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits, number);
+    if (std::strtof(buffer, nullptr) == number) scientific = buffer;
+  }
+  for (int digits = 0; digits < 50 && fixed.empty(); ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", digits, number);
+    if (std::strtof(buffer, nullptr) == number) fixed = buffer;
+  }
+  if (scientific.empty()) return fixed;
+  return fixed.empty() || scientific.size() < fixed.size() ? scientific : fixed;
+}
+#endif
+
 std::string numberText(float number) {
   // to_chars would spell these "nan"/"-nan" depending on the sign bit; one spelling reads
   // better in logs.
   if (std::isnan(number)) return "nan";
   if (std::isinf(number)) return number > 0 ? "inf" : "-inf";
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+  return shortestText(number);
+#else
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
   return std::string(buffer, end);
+#endif
 }
 
 }  // namespace

@@ -13,7 +13,27 @@ ScreenshotWriter::~ScreenshotWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+
+ScreenshotResult save(const Image& image, const std::string& path) {
+  ScreenshotResult result{path, {}};
+  try {
+    image.savePng(path);
+  } catch (const std::exception& e) {
+    result.error = e.what();
+  }
+  return result;
+}
+
+}  // namespace
+
 std::future<ScreenshotResult> ScreenshotWriter::write(Image image, std::string path) {
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: the picture is written in the frame that asked for it.
+  std::promise<ScreenshotResult> done;
+  done.set_value(save(image, path));
+  return done.get_future();
+#endif
   std::lock_guard lock(mutex_);
   jobs_.push_back({std::move(image), std::move(path), {}});
   std::future<ScreenshotResult> result = jobs_.back().done.get_future();
@@ -37,13 +57,7 @@ void ScreenshotWriter::run() {
     busy_ = true;
     lock.unlock();
 
-    ScreenshotResult result{job.path, {}};
-    try {
-      job.image.savePng(job.path);
-    } catch (const std::exception& e) {
-      result.error = e.what();
-    }
-    job.done.set_value(std::move(result));
+    job.done.set_value(save(job.image, job.path));
 
     lock.lock();
     busy_ = false;

@@ -35,6 +35,15 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 // A rename that fails with EEXIST instead of replacing the target. Some file systems lack
 // renameat2's flag; a hard link followed by an unlink gives the same guarantee there.
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has neither the flag nor hard links, and only the game's one
+  // thread touches it: a look before the rename is as good.
+  if (isPresent(to)) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (::link(from.c_str(), to.c_str()) != 0) return false;
@@ -45,6 +54,7 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
     return false;
   }
   return true;
+#endif
 }
 
 [[noreturn]] void fail(const fs::path& from, const fs::path& to, int error) {

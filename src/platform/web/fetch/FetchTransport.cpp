@@ -59,6 +59,8 @@ void onProgress(emscripten_fetch_t* fetch) {
 
 }  // namespace
 
+FetchTransport::FetchTransport() = default;
+
 FetchTransport::~FetchTransport() {
   for (auto& [id, t] : transfers_) {
     t->cancelled = true;

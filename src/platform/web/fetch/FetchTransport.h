@@ -17,7 +17,7 @@ namespace platform::web {
 
 class FetchTransport final : public WebTransport {
  public:
-  FetchTransport() = default;
+  FetchTransport();
   ~FetchTransport() override;
   FetchTransport(const FetchTransport&) = delete;
   FetchTransport& operator=(const FetchTransport&) = delete;
