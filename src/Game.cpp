@@ -378,9 +378,11 @@ struct Game::Impl {
       w.screenshotAfter = options.screenshotSeconds;
       w.screenshotFile = options.screenshotFile;
     }
-    app::WindowedRun window(*engine, *ui, w);
+    // On the heap: in the browser run() never returns, and the stack it was called on is
+    // handed back to the page between frames.
+    auto window = std::make_unique<app::WindowedRun>(*engine, *ui, w);
     engine->scenes().loadNow(index);
-    return window.run();
+    return window->run();
   }
 };
 

@@ -23,6 +23,8 @@ set_property(TARGET glm::glm APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS GLM_F
 commando_web_target(CLI11::CLI11 "${COMMANDO_WEB_HEADERS}")
 commando_web_target(stb::stb "${COMMANDO_WEB_HEADERS}" INCLUDE stb)
 commando_web_target(SQLite::SQLite3 "${COMMANDO_WEB_SQLITE}" LIBS sqlite3)
+# SQLite's page-checksum shim, from the same source package.
+set(SQLITE_CKSUMVFS_SOURCE "${COMMANDO_WEB_SQLITE}/include/cksumvfs.c")
 commando_web_target(SDL2::SDL2 "${COMMANDO_WEB_SDL2}" INCLUDE SDL2 LIBS SDL2)
 commando_web_target(PkgConfig::BULLET "${COMMANDO_WEB_BULLET}" INCLUDE bullet LIBS BulletDynamics BulletCollision LinearMath)
 commando_web_target(recast::recast "${COMMANDO_WEB_RECAST}" INCLUDE recastnavigation LIBS DetourCrowd Detour Recast)

@@ -13,24 +13,7 @@
 
 namespace platform::prefs {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-
-fs::path withSuffix(const fs::path& file, const std::string& suffix) { return fs::path(file.native() + suffix); }
-
-bool isPresent(const fs::path& file) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(file, ignored));
-}
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-  struct stat sa {}, sb {};
-  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
 
 // A rename that fails with EEXIST instead of replacing the target. Some file systems lack
 // renameat2's flag; a hard link followed by an unlink gives the same guarantee there.
@@ -38,7 +21,7 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
 #ifdef __EMSCRIPTEN__
   // The page's file system has neither the flag nor hard links, and only the game's one
   // thread touches it: a look before the rename is as good.
-  if (isPresent(to)) {
+  if (std::error_code ignored; fs::exists(fs::symlink_status(to, ignored))) {
     errno = EEXIST;
     return false;
   }
@@ -55,6 +38,24 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
   }
   return true;
 #endif
+}
+
+namespace {
+
+
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+fs::path withSuffix(const fs::path& file, const std::string& suffix) { return fs::path(file.native() + suffix); }
+
+bool isPresent(const fs::path& file) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(file, ignored));
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  struct stat sa {}, sb {};
+  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 [[noreturn]] void fail(const fs::path& from, const fs::path& to, int error) {

@@ -10,6 +10,11 @@ namespace platform::prefs {
 // that exist right now.
 std::vector<std::filesystem::path> companionFiles(const std::filesystem::path& file);
 
+// Renames `from` to `to` unless `to` exists (false with errno EEXIST then); false with errno
+// for any other failure. Where the file system lacks the no-replace flag, a hard link and an
+// unlink; in the page's file system (no flag, no links, one thread), a look and a rename.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Called after each step that changes the folder, numbered from 1; tests kill the process
 // there to prove that a kill at any instant loses nothing.
 using MoveAsideStep = std::function<void(int step)>;

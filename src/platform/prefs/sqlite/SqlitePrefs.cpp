@@ -346,8 +346,7 @@ void SqlitePrefs::createFresh() {
     ::close(fd);
   }
   // Never over a store that appeared meanwhile.
-  if (::renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, file_.c_str(), RENAME_NOREPLACE) != 0 &&
-      !(errno == EINVAL && ::link(building.c_str(), file_.c_str()) == 0)) {
+  if (!renameNoReplace(building, file_)) {
     const int error = errno;
     std::filesystem::remove(building, ignored);
     if (error != EEXIST) throw Environment{"cannot put a new store in place: " + std::string(std::strerror(error))};
