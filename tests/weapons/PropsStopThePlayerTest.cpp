@@ -31,7 +31,7 @@ struct Solid {
   Vec3 half;
   bool holds(const Vec3& p) const {
     const Vec3 local = glm::inverse(rotation) * (p - centre);
-    return std::abs(local.x) < half.x - 0.05f && std::abs(local.z) < half.z - 0.05f && local.y < half.y - 0.5f;
+    return std::abs(local.x) < half.x - 0.05f && std::abs(local.z) < half.z - 0.05f && local.y < half.y - 0.1f;
   }
 };
 
@@ -66,7 +66,7 @@ TEST_P(PropsStopThePlayer, FromEverySide) {
       if (c->isTrigger || !c->id() || !w.isValid(c->id())) continue;
       if ((motor->collisionMask & (1u << o->layer())) == 0) continue;
       const Vec3 half = c->size * 0.5f * glm::abs(o->transform().lossyScale());
-      if (2 * half.y < 0.6f) continue;
+      if (2 * half.y < 0.6f) continue;  // low enough to step over
       solids.push_back({o->path(), o->transform().transformPoint(c->center), o->transform().rotation(), half});
     }
   }
