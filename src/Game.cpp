@@ -14,6 +14,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameplayController.h"
+#include "core/StoredKeys.h"
 #include "core/LevelComplete.h"
 #include "core/LevelFailed.h"
 #include "core/LevelObjective.h"
@@ -142,6 +143,7 @@ struct Game::Impl {
     cfg.echoLog = options.verbose && !validation;
     cfg.buildDeferred = validation;  // a validation checks every level, not just the one played
     engine = std::make_unique<Engine>(cfg);
+    if (VirtualClock* clock = engine->virtualClock()) clock->pacer()->setPaceEveryFrame(options.paceReal);
     Game::registerTypes(engine->types());
     engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));
 
@@ -466,8 +468,19 @@ int Game::validate() {
     Impl game(options, /*validation=*/true);
     for (size_t i = 0; i < list.size(); ++i) {
       game.prefs->deleteAll();
-      report("scene " + std::to_string(i) + " \"" + list[i].name + "\"",
-             problemsOf(*game.engine, true, [&] { game.engine->scenes().loadNow(static_cast<int>(i)); }));
+      const std::string scene = "scene " + std::to_string(i) + " \"" + list[i].name + "\"";
+      report(scene, problemsOf(*game.engine, true, [&] { game.engine->scenes().loadNow(static_cast<int>(i)); }));
+      // A scene of levels is played level by level, as a player enters each: only the chosen
+      // level stands in the world, and navigation is built around it.
+      const auto* controller = game.engine->world().findObjectOfType<GameplayController>();
+      const int levels = controller ? static_cast<int>(controller->AllLevels.size()) : 0;
+      for (int level = 1; level < levels; ++level) {
+        game.prefs->deleteAll();
+        game.prefs->setInt(Vennik::keys::SelectedLevel.name, level);
+        report(scene + " level " + std::to_string(level + 1), problemsOf(*game.engine, true, [&] {
+                 game.engine->scenes().loadNow(static_cast<int>(i));
+               }));
+      }
     }
     const std::string folder = assetDirectory() + "/prefabs";
     std::error_code ec;
@@ -475,10 +488,16 @@ int Game::validate() {
       if (f.path().extension() != ".json") continue;
       // Templates in subfolders are named by their path: "soldiers/Soldier".
       const std::string name = fs::relative(f.path(), folder).replace_extension().generic_string();
+      // A template a scene places was built there, with the scene around it, and its
+      // warnings counted; alone it lacks that scene (the ground its soldiers stand on), so
+      // only its errors are looked for.
+      const bool placed = game.engine->prefabs().loaded(name);
       game.engine->world().destroyAll();
-      report("template \"" + name + "\"", problemsOf(*game.engine, false, [&] {
+      if (placed) game.engine->log().setQuiet(true);
+      report("template \"" + name + "\"", problemsOf(*game.engine, !placed, [&] {
                game.engine->instantiate(Prefab{name, game.engine->prefabs().get(name)});
              }));
+      game.engine->log().setQuiet(false);
     }
   } catch (const std::exception& e) {
     // The build list itself, or a game that cannot even be set up.

@@ -29,6 +29,8 @@ struct GameOptions {
   std::string screenshotFile;
   // Benchmarks only: called once the engine and its systems are set up, before the run.
   std::function<void(platform::Engine&)> onReady;
+  // Headless: every frame keeps to the wall clock (--pace real), not only while the web is awaited.
+  bool paceReal = false;
 };
 
 class Game {

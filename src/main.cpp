@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game.h"
+#include "platform/engine/Format.h"
 #include "platform/engine/RunLimits.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   cli.add_option("--events", o.events, "write the event stream to FILE as JSON lines");
   cli.add_flag("--validate", validate, "check every shipped scene and template, then exit");
   cli.add_flag("--verbose", o.verbose, "print the game's debug log to the terminal as well");
+  std::string pace;
+  auto* paceFlag = cli.add_option("--pace", pace, "real: headless frames keep to the wall clock");
   std::vector<std::string> shot;
   cli.add_option("--screenshot", shot, "SECONDS FILE: after SECONDS, save the screen to FILE as PNG and stop")
       ->expected(2);
@@ -77,6 +80,13 @@ int main(int argc, char** argv) {
   if (secondsFlag->count() && !checkedNumber("--seconds", seconds, 0, limits::kMaxRunSeconds, false, o.seconds))
     return 2;
   if (fpsFlag->count() && !checkedNumber("--fps", fps, limits::kMinFps, limits::kMaxFps, false, o.fps)) return 2;
+  if (paceFlag->count()) {
+    if (pace != "real") {
+      std::cerr << "--pace: expected \"real\", not \"" << platform::format::excerpt(pace) << "\"\n";
+      return 2;
+    }
+    o.paceReal = true;
+  }
   if (dataDirFlag->count()) {
     // An empty folder name is a mistake (an unset variable in a launcher), never "the default".
     if (dataDir.empty()) {

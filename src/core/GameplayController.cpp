@@ -324,7 +324,8 @@ void GameplayController::describe(TypeBuilder<GameplayController>& t) {
   using G = GameplayController;
   t.field("a", &G::a).field("soundController", &G::soundController).field("BulletHit", &G::BulletHit);
   t.field("BloodImg", &G::BloodImg).field("LevelCompleteReward", &G::LevelCompleteReward);
-  t.field("levelsTimerList", &G::levelsTimerList).field("timer", &G::timer).field("timeUp", &G::timeUp);
+  // A level's time shows as mm:ss: from a second to 99:59.
+  t.field("levelsTimerList", &G::levelsTimerList, Range{1, 99 * 60 + 59}).field("timer", &G::timer).field("timeUp", &G::timeUp);
   t.field("timerVar", &G::timerVar).field("minutesText", &G::minutesText).field("secondsText", &G::secondsText);
   t.field("objectiveBanner", &G::objectiveBanner).field("pausebanner", &G::pausebanner);
   t.field("TargetTxt", &G::TargetTxt).field("ScoreTxt", &G::ScoreTxt).field("PlayerHealthBar", &G::PlayerHealthBar);

@@ -18,7 +18,10 @@ class Level {
   int getTarget() const { return target; }
 
   static void describeRecord(platform::RecordFields<Level>& f) {
-    f.field("objective", &Level::objective).field("reward", &Level::reward).field("target", &Level::target);
+    // Cash is earned, never taken; a level asks for some kills, never a negative number.
+    f.field("objective", &Level::objective)
+        .field("reward", &Level::reward, platform::Range{0, 1'000'000})
+        .field("target", &Level::target, platform::Range{0, 10'000});
     f.field("isSniperLevel", &Level::isSniperLevel);
   }
 };

@@ -1,6 +1,7 @@
 #include "weapons/WeaponBehavior.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/fps/RenderToggle.h"
@@ -286,10 +287,13 @@ void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
   t.field("WeaponAnimationComponent", &W::WeaponAnimationComponent);
   t.field("CameraAnimationComponent", &W::CameraAnimationComponent).field("cycleSelect", &W::cycleSelect);
   t.field("droppable", &W::droppable).field("addsToTotalWeaps", &W::addsToTotalWeaps);
-  t.field("bulletsToReload", &W::bulletsToReload).field("damage", &W::damage);
-  t.field("damageAmt", &W::damageAmt).field("force", &W::force).field("range", &W::range);
-  t.field("rangeAmt", &W::rangeAmt).field("fireRate", &W::fireRate);
-  t.field("projectileCount", &W::projectileCount).field("hitCount", &W::hitCount);
+  t.field("bulletsToReload", &W::bulletsToReload, Range{0, std::numeric_limits<int>::max()});
+  // A hit never heals, a shot reaches somewhere, a weapon fires at some pace.
+  t.field("damage", &W::damage, Range{0, 1'000'000});
+  t.field("damageAmt", &W::damageAmt).field("force", &W::force, Range{0, 1'000'000});
+  t.field("range", &W::range, Range{0.01, 100'000});
+  t.field("rangeAmt", &W::rangeAmt).field("fireRate", &W::fireRate, Range{0, 60});
+  t.field("projectileCount", &W::projectileCount, Range{1, 100}).field("hitCount", &W::hitCount);
   t.field("projectilePoolIndex", &W::projectilePoolIndex).field("projSpawnForward", &W::projSpawnForward);
   t.field("projectile", &W::projectile).field("projBody", &W::projBody);
   t.field("projectileForce", &W::projectileForce).field("pullProjectileForce", &W::pullProjectileForce);

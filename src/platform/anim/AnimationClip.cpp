@@ -8,7 +8,8 @@ namespace platform {
 
 Vec3 AnimationTrack::sample(float time) const {
   if (keys.empty()) return Vec3(0);
-  if (time <= keys.front().time) return keys.front().value;
+  // Written so that a time that is no number (NaN) lands on the first key, never past the end.
+  if (!(time > keys.front().time)) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   const auto after =
       std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
@@ -34,7 +35,7 @@ void AnimationClip::prepare() {
 }
 
 float AnimationClip::wrap(float time, float length, WrapMode mode) {
-  if (length <= 0) return 0;
+  if (!(length > 0) || !std::isfinite(time)) return 0;
   switch (mode) {
     case WrapMode::Loop: {
       const float t = std::fmod(time, length);

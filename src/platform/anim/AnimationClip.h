@@ -92,7 +92,7 @@ struct AnimationClip {
   static void describeRecord(RecordFields<AnimationClip>& f) {
     f.field("name", &AnimationClip::name).field("length", &AnimationClip::length);
     f.field("wrapMode", &AnimationClip::wrapMode).field("layer", &AnimationClip::layer);
-    f.field("speed", &AnimationClip::speed).field("tracks", &AnimationClip::tracks);
+    f.field("speed", &AnimationClip::speed, Range{-100, 100}).field("tracks", &AnimationClip::tracks);
   }
 };
 

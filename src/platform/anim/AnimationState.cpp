@@ -41,7 +41,7 @@ bool AnimationState::advance(float dt) {
       weight += fadeTarget_ > weight ? step : -step;
     }
   }
-  time += speed * dt;
+  time = math::finiteOr(time + speed * dt, time);
   if (wrapMode != WrapMode::Once) return false;
   return (speed > 0 && time >= length_) || (speed < 0 && time <= 0);
 }

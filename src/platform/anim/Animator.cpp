@@ -288,11 +288,11 @@ void Animator::step(float dt) {
   for (size_t li = 0; li < layers_.size(); ++li) {
     LayerRun& l = layers_[li];
     const float before = info(l, l.current, l.time).normalizedTime;
-    l.time += dt * l.states[l.current].desc->speed;
+    l.time = math::finiteOr(l.time + dt * l.states[l.current].desc->speed, l.time);
     if (l.next >= 0) {
       // A cross-fade runs to its end before the next transition is looked at; triggers set
       // meanwhile wait for it.
-      l.nextTime += dt * l.states[l.next].desc->speed;
+      l.nextTime = math::finiteOr(l.nextTime + dt * l.states[l.next].desc->speed, l.nextTime);
       l.fadeElapsed += dt;
       if (l.fadeElapsed >= l.fadeDuration) {
         l.current = l.next;
@@ -349,7 +349,7 @@ void Animator::applyPose() {
 void Animator::lateUpdate() { step(engine().time().deltaTime); }
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-  t.field("speed", &Animator::speed).field("keepStateOnDisable", &Animator::keepStateOnDisable);
+  t.field("speed", &Animator::speed, Range{-100, 100}).field("keepStateOnDisable", &Animator::keepStateOnDisable);
   t.property<AnimatorController>(
       "controller", [](const Animator& a) { return a.controller(); },
       [](Animator& a, AnimatorController c) { a.setController(std::move(c)); });

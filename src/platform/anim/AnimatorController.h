@@ -94,7 +94,7 @@ struct AnimatorState {
   bool operator==(const AnimatorState&) const = default;
   static void describeRecord(RecordFields<AnimatorState>& f) {
     f.field("name", &AnimatorState::name).field("clip", &AnimatorState::clip);
-    f.field("length", &AnimatorState::length).field("speed", &AnimatorState::speed);
+    f.field("length", &AnimatorState::length).field("speed", &AnimatorState::speed, Range{-100, 100});
     f.field("loop", &AnimatorState::loop);
   }
 };

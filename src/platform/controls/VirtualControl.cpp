@@ -1,6 +1,7 @@
 #include "platform/controls/VirtualControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiSystem.h"
@@ -61,6 +62,10 @@ void VirtualControl::disable() { gameObject().setActive(false); }
 void VirtualControl::hold(float x, float y) {
   pointer_.reset();
   source_ = Source::Script;
+  // A script may push the stick anywhere, even to infinity; the knob keeps the direction
+  // and ends at its rim.
+  if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
+  if (const float most = std::max(std::abs(x), std::abs(y)); most > 1) x /= most, y /= most;
   knob_ = mode_ == ControlMode::Joystick ? onDisc({x, y}) : Vec2(x, y);
   if (mode_ == ControlMode::Joystick) onAxesUpdated(knob_);
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/RunLimits.h"
 
@@ -25,15 +26,6 @@ struct ScriptFailure : std::runtime_error {
 
 [[noreturn]] void fail(const std::string& what) { throw ScriptFailure(what); }
 
-double toNumber(const std::string& s, const char* what) {
-  try {
-    size_t used = 0;
-    const double v = std::stod(s, &used);
-    if (used == s.size() && std::isfinite(v)) return v;
-  } catch (const std::exception&) {
-  }
-  fail(std::string(what) + ": expected a number, got \"" + s + "\"");
-}
 
 // A count or duration within the run limits; anything else is the line's error.
 double bounded(const std::string& s, const char* what, double lo, double hi, bool whole = false) {
@@ -43,6 +35,9 @@ double bounded(const std::string& s, const char* what, double lo, double hi, boo
         << ", got \"" << s << "\"";
   fail(range.str());
 }
+
+// The most of a script's error message that reaches the terminal.
+constexpr size_t kMaxEchoedBytes = 400;
 
 // References that lead to references: past this many hops the script has a mistake.
 constexpr size_t kMaxReferenceHops = 32;
@@ -121,6 +116,8 @@ ScriptDriver::Result ScriptDriver::run(const std::string& script, const std::str
     ++line_;
     try {
       rawLine_ = text;
+      // A script is text: a name or a key of broken UTF-8 would end up stored or echoed.
+      if (!format::validUtf8(text)) fail("the line is not valid UTF-8");
       const auto args = tokenize(text);
       if (args.empty()) continue;
       execute(args);
@@ -128,7 +125,8 @@ ScriptDriver::Result ScriptDriver::run(const std::string& script, const std::str
     } catch (const Quit&) {
       return Passed;
     } catch (const std::exception& e) {
-      err_ << name << ": line " << line_ << ": " << e.what() << "\n";
+      // Whatever the line held, the message echoes a bounded part of it.
+      err_ << name << ": line " << line_ << ": " << format::excerpt(e.what(), kMaxEchoedBytes) << "\n";
       return ScriptError;
     }
   }
@@ -413,10 +411,15 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
     check(hook(fn, "touching widgets")(o));
   } else if (cmd == "joystick") {
     need(a, 3, "joystick X Y");
-    check(hook(hooks_.joystick, "the joystick")(toNumber(a[1], "X"), toNumber(a[2], "Y")));
+    // The stick's axes end at its rim.
+    const auto x = static_cast<float>(bounded(a[1], "joystick X", -1, 1));
+    const auto y = static_cast<float>(bounded(a[2], "joystick Y", -1, 1));
+    check(hook(hooks_.joystick, "the joystick")(x, y));
   } else if (cmd == "look") {
     need(a, 3, "look YAW PITCH");
-    check(hook(hooks_.look, "looking")(toNumber(a[1], "YAW"), toNumber(a[2], "PITCH")));
+    const auto yaw = static_cast<float>(bounded(a[1], "look YAW", -limits::kMaxTurnDegrees, limits::kMaxTurnDegrees));
+    const auto pitch = static_cast<float>(bounded(a[2], "look PITCH", -limits::kMaxTurnDegrees, limits::kMaxTurnDegrees));
+    check(hook(hooks_.look, "looking")(yaw, pitch));
   } else if (cmd == "aim") {
     need(a, 2, "aim PATH");
     check(hook(hooks_.aim, "aiming")(resolve(a[1])));
@@ -450,6 +453,7 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
     auto [cp, f] = fieldOf(a[1], a[2]);
     Component& c = *cp;
     LiveContext ctx(*this, engine_);
+    const json before = f->write(c);
     json value;
     try {
       value = json::parse(a[3]);
@@ -465,6 +469,14 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
       } catch (const FieldError&) {
         fail(a[2] + ": " + first.what());
       }
+    }
+    if (const std::string problem = c.type()->problem(c); !problem.empty()) {
+      PlainContext plain;
+      try {
+        f->read(c, before, plain);  // the component keeps values that make sense together
+      } catch (const FieldError&) {
+      }
+      fail(a[2] + ": " + problem);
     }
     // The old value's references into levels not built yet must not be filled in later.
     if (c.type()) engine_.world().forgetWaiting(c, c.type()->name + "." + f->name);

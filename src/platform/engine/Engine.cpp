@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 
+#include "platform/engine/RunLimits.h"
 #include "platform/engine/SceneBuilder.h"
 
 namespace platform {
@@ -13,6 +16,8 @@ size_t Engine::nextServiceSlot() {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  if (config_.maxRunFrames <= 0) config_.maxRunFrames = limits::kMaxRunFrames;
+  if (config_.maxRunSeconds <= 0) config_.maxRunSeconds = limits::kMaxRunSeconds;
   if (config_.virtualClock)
     clock_ = std::make_unique<VirtualClock>(config_.fps);
   else
@@ -72,7 +77,25 @@ void Engine::fixedSteps() {
   time_.deltaTime = frameDelta;
 }
 
+void Engine::checkBudget(double frames, double seconds) const {
+  if (!clock_->isVirtual()) return;  // a window runs as long as its player likes
+  char why[200];
+  if (framesRun_ + frames > config_.maxRunFrames) {
+    std::snprintf(why, sizeof why, "the run would pass its limit of %.0f frames (%.0f run so far, %.0f more asked)",
+                  config_.maxRunFrames, framesRun_, frames);
+    throw RunLimitError(why);
+  }
+  if (time_.realtimeSinceStartup + seconds > config_.maxRunSeconds + 1e-6) {
+    std::snprintf(why, sizeof why,
+                  "the run would pass its limit of %.0f seconds of virtual time (%.3f run so far, %.3f more asked)",
+                  config_.maxRunSeconds, time_.realtimeSinceStartup, seconds);
+    throw RunLimitError(why);
+  }
+}
+
 void Engine::frame() {
+  if (const VirtualClock* v = virtualClock()) checkBudget(1, v->period());
+  ++framesRun_;
   scenes_->processPending();
   advanceTime();
   for (Subsystem* s : subsystems_) s->beginFrame(*this);
@@ -94,10 +117,12 @@ void Engine::frame() {
 }
 
 void Engine::runFrames(int n) {
+  if (const VirtualClock* v = virtualClock()) checkBudget(n, n * v->period());
   for (int i = 0; i < n && !quitRequested_; ++i) frame();
 }
 
 void Engine::runSeconds(double seconds) {
+  if (const VirtualClock* v = virtualClock()) checkBudget(std::ceil(seconds / v->period() - 1e-9), seconds);
   const double until = time_.realtimeSinceStartup + seconds - 1e-9;
   while (time_.realtimeSinceStartup < until && !quitRequested_) frame();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -31,6 +32,11 @@
 
 namespace platform {
 
+// A headless run asked for more frames or virtual seconds than a run may have.
+struct RunLimitError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct EngineConfig {
   std::string assetDirectory;  // holds scenes/ and prefabs/
   double fps = 60;             // frame rate of the virtual clock
@@ -40,6 +46,9 @@ struct EngineConfig {
   // Build a scene's deferred content with the scene, not when it is first switched on
   // (validation looks at all of it).
   bool buildDeferred = false;
+  // The budget of a run on the virtual clock (RunLimits.h by default).
+  double maxRunFrames = 0;
+  double maxRunSeconds = 0;
 };
 
 class Engine {
@@ -79,8 +88,11 @@ class Engine {
   void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
   void removeSubsystem(Subsystem* s);
 
-  // Runs one frame; the real time it covers comes from the clock.
+  // Runs one frame; the real time it covers comes from the clock. On the virtual clock a
+  // run has one budget of frames and seconds (RunLimits.h) for all its frames together: a
+  // frame past it throws RunLimitError.
   void frame();
+  // Both refuse a request that would pass the run's budget before running any of it.
   void runFrames(int n);
   // Frames until `seconds` of real (unscaled) time have passed.
   void runSeconds(double seconds);
@@ -112,6 +124,9 @@ class Engine {
 
  private:
   void advanceTime();
+  // Throws RunLimitError when `frames` more frames covering `seconds` would pass the budget.
+  void checkBudget(double frames, double seconds) const;
+  double framesRun_ = 0;
   void fixedSteps();
 
   EngineConfig config_;

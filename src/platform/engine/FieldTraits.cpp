@@ -15,6 +15,14 @@ std::string referencePath(const GameObject* object) { return object ? object->pa
 
 namespace detail {
 
+std::string outOfRange(double value, const Range& r, bool whole) {
+  // A float as it reads back (%.9g), an int and the bounds in full.
+  char buf[200];
+  std::snprintf(buf, sizeof buf, whole ? "%.0f is outside the range %.10g to %.10g" : "%.9g is outside the range %.10g to %.10g",
+                value, r.lo, r.hi);
+  return buf;
+}
+
 std::string typeNameOf(const json& j) {
   if (j.is_null()) return "null";
   if (j.is_boolean()) return "a bool";

@@ -87,6 +87,55 @@ Color toColor(const json& j);
 template <class T, class = void>
 struct FieldTraits;
 
+// What a number field means, beyond what its type can hold: a damage is never negative, a
+// field of view lies between 1 and 179 degrees. A field described with a range refuses any
+// other value wherever it comes from (scene files, templates, the driver's `set`), and a float
+// is finite whatever its range.
+struct Range {
+  double lo;
+  double hi;
+};
+
+namespace detail {
+template <class T>
+concept Ranged = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+template <class T> struct IsRangedList : std::false_type {};
+template <class T> struct IsRangedList<std::vector<T>> : std::bool_constant<Ranged<T>> {};
+std::string outOfRange(double value, const Range& r, bool whole);
+template <class V>
+void checkRange(const V& v, const Range& r) {
+  if constexpr (Ranged<V>) {
+    const double d = static_cast<double>(v);
+    if (!(d >= r.lo && d <= r.hi)) throw FieldError(outOfRange(d, r, std::is_integral_v<V>));
+  } else if constexpr (IsRangedList<V>::value) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      try {
+        checkRange(v[i], r);
+      } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+  } else {
+    static_assert(Ranged<V>, "a range belongs to a number field or a list of numbers");
+  }
+}
+// Reads `j` into `out` through the field's traits; with a range, a value outside it leaves
+// `out` as it was and throws.
+template <class V>
+void readField(const json& j, V& out, LoadContext& ctx, const std::optional<Range>& range) {
+  if constexpr (Ranged<V> || IsRangedList<V>::value) {
+    if (range) {
+      V value{};
+      FieldTraits<V>::read(j, value, ctx);
+      checkRange(value, *range);
+      out = std::move(value);
+      return;
+    }
+  }
+  FieldTraits<V>::read(j, out, ctx);
+}
+}  // namespace detail
+
 #define PLATFORM_SCALAR_TRAITS(T, KIND, READ, WRITE)                         \
   template <>                                                                \
   struct FieldTraits<T> {                                                    \
@@ -254,12 +303,15 @@ class RecordFields {
     std::string name;
     std::function<void(R&, const json&, LoadContext&)> read;
     std::function<json(const R&)> write;
+    std::optional<Range> range;
   };
   template <class V>
-  RecordFields& field(std::string name, V R::*member) {
+  RecordFields& field(std::string name, V R::*member, std::optional<Range> range = std::nullopt) {
     fields.push_back({std::move(name),
-                      [member](R& r, const json& j, LoadContext& c) { FieldTraits<V>::read(j, r.*member, c); },
-                      [member](const R& r) { return FieldTraits<V>::write(r.*member); }});
+                      [member, range](R& r, const json& j, LoadContext& c) {
+                        detail::readField(j, r.*member, c, range);
+                      },
+                      [member](const R& r) { return FieldTraits<V>::write(r.*member); }, range});
     return *this;
   }
   std::vector<Field> fields;

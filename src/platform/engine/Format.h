@@ -15,4 +15,10 @@ std::string text(double value);
 std::string text(int value);
 std::string text(bool value);
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool validUtf8(std::string_view text);
+// `text` as it may be echoed in a message: at most `maxBytes` of it (cut on a character
+// boundary), then how much was left out.
+std::string excerpt(std::string_view text, std::size_t maxBytes = 200);
+
 }  // namespace platform::format

@@ -16,7 +16,7 @@ void Log::debug(const std::string& line) {
 void Log::warn(const std::string& line) {
   if (warnings_.size() >= 10000) warnings_.erase(warnings_.begin(), warnings_.begin() + 5000);
   warnings_.push_back(line);
-  std::fprintf(stderr, "warning: %s\n", line.c_str());
+  if (!quiet_) std::fprintf(stderr, "warning: %s\n", line.c_str());
 }
 
 bool Log::contains(const std::string& line) const {

@@ -14,6 +14,8 @@ class Log {
   void warn(const std::string& line);
 
   void setEcho(bool echo) { echo_ = echo; }
+  // Warnings are kept but not printed (a check that already looked at them elsewhere).
+  void setQuiet(bool quiet) { quiet_ = quiet; }
   void addListener(std::function<void(const std::string&)> listener) {
     listeners_.push_back(std::move(listener));
   }
@@ -27,6 +29,7 @@ class Log {
 
  private:
   bool echo_ = false;
+  bool quiet_ = false;
   std::vector<std::string> lines_;
   std::vector<std::string> warnings_;
   std::vector<std::function<void(const std::string&)>> listeners_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // Math types shared by the engine and the game: glm underneath, with the engine's
 // conventions spelled out once. The world is Y-up; an object's forward is +Z, its right +X.
 // A positive yaw (about +Y) turns forward towards right, a positive pitch (about +X) looks
@@ -44,6 +45,9 @@ float angle(const Quat& a, const Quat& b);
 // Angle in degrees between two directions, 0..180.
 float angle(const Vec3& a, const Vec3& b);
 
+// `next` when it is a finite number, else `previous`: per-frame integrators step with this,
+// so no input (a speed of 1e38, a joystick at 1e308) ever leaves an infinity or NaN behind.
+inline float finiteOr(float next, float previous) { return std::isfinite(next) ? next : previous; }
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }

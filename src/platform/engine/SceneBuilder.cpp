@@ -53,6 +53,7 @@ GameObject* SceneBuilder::stage(const ObjectDesc& desc, GameObject* parent, Game
         fail(desc.file, o, field_ + ": " + e.what());
       }
     }
+    if (const std::string problem = type->problem(*c); !problem.empty()) fail(desc.file, o, cd.type + ": " + problem);
   }
   live = live && desc.active;
   for (const ObjectDesc& child : desc.children) stage(child, o, scope, live);

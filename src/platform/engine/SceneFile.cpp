@@ -42,6 +42,11 @@ std::shared_ptr<const ObjectDesc> PrefabLibrary::get(const std::string& name) {
   return desc;
 }
 
+bool PrefabLibrary::loaded(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  return cache_.count(name) > 0;
+}
+
 namespace {
 
 [[noreturn]] void fail(const std::string& file, const std::string& path, const std::string& what) {
@@ -108,6 +113,11 @@ ObjectDesc parseObject(const json& j, const std::string& file, const std::string
     }
   }
   if (o.name.empty()) fail(file, path, "an object needs a \"name\"");
+  o.objectCount = 1;
+  for (const ObjectDesc& c : o.children) o.objectCount += c.objectCount;
+  if (o.objectCount > kMaxSceneObjects)
+    fail(file, path, "holds " + std::to_string(o.objectCount) + " objects with its templates expanded, more than the " +
+                         std::to_string(kMaxSceneObjects) + " a scene may hold");
   return o;
 }
 
@@ -159,7 +169,16 @@ void mergeInto(ObjectDesc& o, const json& j, const std::string& file, const std:
       if (!v.is_array()) fail(file, path, "children: expected a list");
       const auto d = j.find("deferred");
       if (d != j.end() && d->is_boolean() && d->get<bool>()) continue;  // kept as written
-      for (const json& c : v) o.children.push_back(parseObject(c, file, path, prefabs));
+      // Counted as the children come, so a list of huge templates stops at the first too many.
+      std::size_t total = 1;
+      for (const ObjectDesc& child : o.children) total += child.objectCount;
+      for (const json& c : v) {
+        o.children.push_back(parseObject(c, file, path, prefabs));
+        total += o.children.back().objectCount;
+        if (total > kMaxSceneObjects)
+          fail(file, path, "holds more than the " + std::to_string(kMaxSceneObjects) +
+                               " objects a scene may hold, with its templates expanded");
+      }
     } else if (key == "set") {
       // Overrides of a template's inner fields: { "Child/Path": { "Type": { field: value } } }
       if (!v.is_object()) fail(file, path, "set: expected { \"path\": { \"Type\": { ... } } }");
@@ -196,7 +215,14 @@ SceneDesc parseScene(const json& doc, const std::string& file, const std::string
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "objects") {
       if (!it->is_array()) throw SceneError(file + ": objects: expected a list");
-      for (const json& o : *it) s.objects.push_back(parseObject(o, file, "", prefabs));
+      std::size_t total = 0;
+      for (const json& o : *it) {
+        s.objects.push_back(parseObject(o, file, "", prefabs));
+        total += s.objects.back().objectCount;
+        if (total > kMaxSceneObjects)
+          throw SceneError(file + ": the scene holds more than the " + std::to_string(kMaxSceneObjects) +
+                           " objects a scene may hold, with its templates expanded");
+      }
     } else if (it.key() != "name" && it.key() != "comment") {
       throw SceneError(file + ": unknown key \"" + it.key() + "\"");
     }

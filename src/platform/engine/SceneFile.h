@@ -55,7 +55,13 @@ struct ObjectDesc {
   // "deferred": the children as written, read when they are built (see SceneBuilder).
   std::shared_ptr<const nlohmann::json> deferredChildren;
   std::string file;  // where it was written, for messages
+  // This object and every object below it, templates expanded (deferred children not yet).
+  std::size_t objectCount = 1;
 };
+
+// What one scene may hold, templates expanded: a few bytes of templates that place ten of
+// the next template make millions of objects, which no level of this game comes near.
+inline constexpr std::size_t kMaxSceneObjects = 50'000;
 
 struct SceneDesc {
   std::string name;
@@ -73,6 +79,8 @@ class PrefabLibrary {
   explicit PrefabLibrary(std::string directory) : directory_(std::move(directory)) {}
   std::shared_ptr<const ObjectDesc> get(const std::string& name);
   const std::string& directory() const { return directory_; }
+  // Whether the template has been read (a scene or another template placed it).
+  bool loaded(const std::string& name);
 
  private:
   std::string directory_;

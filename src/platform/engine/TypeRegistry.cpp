@@ -27,6 +27,14 @@ bool TypeInfo::is(std::string_view typeName) const {
   return false;
 }
 
+std::string TypeInfo::problem(const Component& c) const {
+  if (base)
+    if (std::string p = base->problem(c); !p.empty()) return p;
+  for (const auto& rule : checks)
+    if (std::string p = rule(c); !p.empty()) return p;
+  return {};
+}
+
 TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
   if (byName_.count(info->name)) throw std::logic_error("component type registered twice: " + info->name);
   TypeInfo& ref = *info;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -23,8 +24,11 @@ namespace platform {
 struct FieldInfo {
   std::string name;
   std::string kind;
+  // Reads a value into the field; throws FieldError for a value of the wrong type or out of
+  // range, and then leaves a ranged field as it was.
   std::function<void(Component&, const json&, LoadContext&)> read;
   std::function<json(const Component&)> write;
+  std::optional<Range> range;  // the values a number field may hold, when it says
 };
 
 struct OperationInfo {
@@ -48,11 +52,16 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<RoutineInfo> routines;
+  // Rules that tie fields together (a far clip beyond the near one): each returns what is
+  // wrong, or "" when the component's values make sense together.
+  std::vector<std::function<std::string(const Component&)>> checks;
 
   const FieldInfo* findField(std::string_view n) const;
   const OperationInfo* findOperation(std::string_view n) const;
   const RoutineInfo* findRoutine(std::string_view n) const;
   bool is(std::string_view typeName) const;  // this type or one of its bases
+  // The first broken rule of `checks` (bases first), or "".
+  std::string problem(const Component& c) const;
 };
 
 namespace detail {
@@ -75,26 +84,35 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   template <class V, class C>
-  TypeBuilder& field(std::string name, V C::*member) {
+  TypeBuilder& field(std::string name, V C::*member, std::optional<Range> range = std::nullopt) {
     info_.fields.push_back(
         {std::move(name), FieldTraits<V>::kind,
-         [member](Component& c, const json& j, LoadContext& ctx) {
-           FieldTraits<V>::read(j, static_cast<T&>(c).*member, ctx);
+         [member, range](Component& c, const json& j, LoadContext& ctx) {
+           detail::readField(j, static_cast<T&>(c).*member, ctx, range);
          },
-         [member](const Component& c) { return FieldTraits<V>::write(static_cast<const T&>(c).*member); }});
+         [member](const Component& c) { return FieldTraits<V>::write(static_cast<const T&>(c).*member); },
+         range});
+    return *this;
+  }
+
+  // A rule over several fields, checked once a scene file or the driver has set them.
+  TypeBuilder& check(std::function<std::string(const T&)> rule) {
+    info_.checks.push_back([rule = std::move(rule)](const Component& c) { return rule(static_cast<const T&>(c)); });
     return *this;
   }
 
   // A field served by accessors instead of a member (for values kept elsewhere).
   template <class V>
-  TypeBuilder& property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+  TypeBuilder& property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set,
+                        std::optional<Range> range = std::nullopt) {
     info_.fields.push_back({std::move(name), FieldTraits<V>::kind,
-                            [set](Component& c, const json& j, LoadContext& ctx) {
+                            [set, range](Component& c, const json& j, LoadContext& ctx) {
                               V v{};
-                              FieldTraits<V>::read(j, v, ctx);
+                              detail::readField(j, v, ctx, range);
                               set(static_cast<T&>(c), v);
                             },
-                            [get](const Component& c) { return FieldTraits<V>::write(get(static_cast<const T&>(c))); }});
+                            [get](const Component& c) { return FieldTraits<V>::write(get(static_cast<const T&>(c))); },
+                            range});
     return *this;
   }
 

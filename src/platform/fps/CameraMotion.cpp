@@ -30,8 +30,8 @@ void CameraMotion::describe(TypeBuilder<CameraMotion>& t) {
   using C = CameraMotion;
   t.field("playerObj", &C::playerObj).field("weaponObj", &C::weaponObj);
   t.field("thirdPersonActive", &C::thirdPersonActive).field("rotating", &C::rotating);
-  t.field("thirdPersonDistance", &C::thirdPersonDistance).field("fieldOfView", &C::fieldOfView);
-  t.field("nearClipPlane", &C::nearClipPlane);
+  t.field("thirdPersonDistance", &C::thirdPersonDistance).field("fieldOfView", &C::fieldOfView, Range{1, 179});
+  t.field("nearClipPlane", &C::nearClipPlane, Range{1e-4, 1e5});
 }
 
 }  // namespace platform::fps

@@ -38,8 +38,11 @@ class FirearmState : public Component {
   static void describeState(TypeBuilder<T>& t) {
     using F = FirearmState;
     t.field("haveWeapon", &F::haveWeapon).field("bulletsLeft", &F::bulletsLeft);
-    t.field("ammo", &F::ammo).field("maxAmmo", &F::maxAmmo);
-    t.field("bulletsPerClip", &F::bulletsPerClip).field("weaponNumber", &F::weaponNumber);
+    // Counts are never negative (they saturate at the top of an int); a magazine holds at least
+    // one round, or the weapon never fires.
+    constexpr double kTop = std::numeric_limits<int>::max();
+    t.field("ammo", &F::ammo, Range{0, kTop}).field("maxAmmo", &F::maxAmmo, Range{0, kTop});
+    t.field("bulletsPerClip", &F::bulletsPerClip, Range{1, kTop}).field("weaponNumber", &F::weaponNumber);
     t.field("isOffhandThrow", &F::isOffhandThrow);
     t.field("weaponUnzoomXPosition", &F::weaponUnzoomXPosition).field("weaponUnzoomYPosition", &F::weaponUnzoomYPosition);
     t.field("weaponUnzoomZPosition", &F::weaponUnzoomZPosition).field("weaponZoomXPosition", &F::weaponZoomXPosition);

@@ -27,8 +27,8 @@ void LookControl::lateUpdate() {
 }
 
 void LookControl::turn(float yawDegrees, float pitchDegrees) {
-  horizontalAngle += yawDegrees;
-  verticalAngle += pitchDegrees;
+  horizontalAngle = math::wrapAngle(math::finiteOr(horizontalAngle + yawDegrees, horizontalAngle));
+  verticalAngle = math::finiteOr(verticalAngle + pitchDegrees, verticalAngle);
   apply();
 }
 

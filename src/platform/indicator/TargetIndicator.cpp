@@ -197,7 +197,7 @@ void TargetIndicator::onDestroy() {
 }
 
 void TargetIndicator::describe(TypeBuilder<TargetIndicator>& t) {
-  t.field("fieldOfView", &TargetIndicator::fieldOfView).field("edgeMargin", &TargetIndicator::edgeMargin);
+  t.field("fieldOfView", &TargetIndicator::fieldOfView, Range{1, 179}).field("edgeMargin", &TargetIndicator::edgeMargin);
   t.field("styles", &TargetIndicator::styles).field("keepClearOf", &TargetIndicator::keepClearOf);
   t.field("clearance", &TargetIndicator::clearance);
   t.property<int>("trackedCount", [](const TargetIndicator& i) { return i.trackedCount(); },

@@ -104,6 +104,8 @@ class CapsuleCollider : public Collider {
 // floor that is walked on, not the hills around it.
 class TerrainCollider : public Collider {
  public:
+  static constexpr int kMaxTerrainSide = 4097;
+  static constexpr long long kMaxTerrainSamples = 1025LL * 1025;
   int columns = 33, rows = 33;
   float cellSize = 2;
   float hillHeight = 0;
@@ -118,10 +120,21 @@ class TerrainCollider : public Collider {
   float surfaceHeight(float x, float z) const;
   static void describe(TypeBuilder<TerrainCollider>& t) {
     describeCollider(t);
-    t.field("columns", &TerrainCollider::columns).field("rows", &TerrainCollider::rows);
-    t.field("cellSize", &TerrainCollider::cellSize).field("hillHeight", &TerrainCollider::hillHeight);
+    // Samples cost memory and time in physics, drawing and navigation alike.
+    t.field("columns", &TerrainCollider::columns, Range{1, kMaxTerrainSide});
+    t.field("rows", &TerrainCollider::rows, Range{1, kMaxTerrainSide});
+    t.field("cellSize", &TerrainCollider::cellSize, Range{1e-3, 1e4}).field("hillHeight", &TerrainCollider::hillHeight);
     t.field("heights", &TerrainCollider::heights).field("relief", &TerrainCollider::relief);
     t.field("navigationHalfSize", &TerrainCollider::navigationHalfSize);
+    t.check([](const TerrainCollider& c) -> std::string {
+      const long long samples = static_cast<long long>(c.columns) * c.rows;
+      if (samples > kMaxTerrainSamples)
+        return std::to_string(c.columns) + " x " + std::to_string(c.rows) + " samples are more than the " +
+               std::to_string(kMaxTerrainSamples) + " a terrain may have";
+      if (c.heights.size() > static_cast<size_t>(kMaxTerrainSamples))
+        return "more heights than the " + std::to_string(kMaxTerrainSamples) + " samples a terrain may have";
+      return {};
+    });
   }
 };
 

@@ -1,5 +1,8 @@
 #include "platform/render/MeshData.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace platform::render {
@@ -16,6 +19,8 @@ void MeshData::append(const MeshData& part, const glm::mat4& transform) {
 
 void MeshData::append(const MeshData& part, const glm::mat4& transform, const glm::vec4& color) {
   // Colours stay aligned with positions: a mesh that had none gets white for what it had.
+  if (part.positions.size() > kMaxMeshVertices - std::min(positions.size(), kMaxMeshVertices))
+    throw std::invalid_argument("a mesh may have at most " + std::to_string(kMaxMeshVertices) + " vertices");
   const bool painted = !colors.empty() || !part.colors.empty() || color != glm::vec4(1);
   if (painted) colors.resize(positions.size(), glm::vec4(1));
   const auto base = static_cast<std::uint32_t>(positions.size());

@@ -9,6 +9,12 @@
 
 namespace platform::render {
 
+// What a mesh built from data may grow to: a few bytes of a scene (a part's segments, a list
+// of parts) must not ask for millions of vertices. Building past either is an
+// std::invalid_argument that says so.
+inline constexpr std::size_t kMaxMeshVertices = 1'000'000;
+inline constexpr int kMaxMeshSegments = 512;
+
 // A triangle mesh on the CPU: one normal per position, three indices per triangle, and
 // optionally one colour per position (multiplied with the material's; none means white), so
 // a prop of several coloured parts or a painted terrain is one mesh and one draw.

@@ -16,9 +16,9 @@ void requirePositive(float value, const char* what) {
 }
 
 void requireSegments(int value, const char* what, int minimum) {
-  if (value < minimum)
-    throw std::invalid_argument(std::string(what) + " must be >= " + std::to_string(minimum) + ", got " +
-                                std::to_string(value));
+  if (value < minimum || value > kMaxMeshSegments)
+    throw std::invalid_argument(std::string(what) + " must be from " + std::to_string(minimum) + " to " +
+                                std::to_string(kMaxMeshSegments) + ", got " + std::to_string(value));
 }
 
 // One point of a profile swept around the Y axis: distance from the axis, height, and the

@@ -13,6 +13,7 @@ WebSystem::WebSystem(Engine& engine, std::unique_ptr<WebTransport> transport, We
     : engine_(engine), core_(std::make_shared<detail::WebCore>()) {
   core_->transport = std::move(transport);
   core_->limits = limits;
+  if (VirtualClock* clock = engine_.virtualClock()) core_->pacer = clock->pacer();
   engine_.addSubsystem(this);
   engine_.provide<WebSystem>(this);
 }
@@ -24,6 +25,9 @@ WebSystem::~WebSystem() {
     state->done = true;
   }
   core_->pending.clear();
+  for (auto& [id, token] : core_->waits)
+    if (core_->pacer) core_->pacer->end(token);
+  core_->waits.clear();
   engine_.removeSubsystem(this);
   if (engine_.service<WebSystem>() == this) engine_.provide<WebSystem>(nullptr);
 }
@@ -42,6 +46,7 @@ WebRequest WebSystem::get(const std::string& address, ReplyKind kind) {
   }
   const TransferId id = core_->transport->start(address, core_->limits);
   core_->pending[id] = state;
+  if (core_->pacer) core_->waits[id] = core_->pacer->begin();
   return WebRequest(std::move(state), core_, id);
 }
 
@@ -52,6 +57,7 @@ void WebSystem::poll() {
     if (it == core_->pending.end()) continue;  // cancelled meanwhile
     std::shared_ptr<detail::RequestState> state = std::move(it->second);
     core_->pending.erase(it);
+    core_->settle(result.id);
     WebReply& reply = state->reply;
     reply.status = result.status;
     reply.ok = result.ok;

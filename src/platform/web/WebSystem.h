@@ -12,6 +12,9 @@
 // size cap while they arrive and pictures to the side cap before they are decoded; the
 // connect and total time-outs end a transfer that takes too long. No caching, no retries,
 // no request bodies or extra headers.
+//
+// On the virtual clock each request in flight holds the clock to the wall clock (WallPacer):
+// its reply lands at the same virtual time on any machine that answers within a frame.
 #include <memory>
 #include <string>
 

@@ -29,12 +29,17 @@ class Holder : public Component {
   std::vector<Post> posts;
   Vec3 aim{0};
   bool armed = false;
+  float fov = 60, nearClip = 0.3f, farClip = 100;
   void Arm(bool on) { armed = on; }
   void Point(Vec3 v) { aim = v; }
   static void describe(TypeBuilder<Holder>& t) {
     t.field("target", &Holder::target).field("spots", &Holder::spots).field("aim", &Holder::aim);
     t.field("posts", &Holder::posts);
     t.field("armed", &Holder::armed).op("Arm", &Holder::Arm).op("Point", &Holder::Point);
+    t.field("fov", &Holder::fov, Range{1, 179}).field("nearClip", &Holder::nearClip, Range{1e-4, 1e5});
+    t.field("farClip", &Holder::farClip, Range{1e-3, 1e7}).check([](const Holder& h) {
+      return h.farClip > h.nearClip ? std::string() : std::string("farClip must lie beyond nearClip");
+    });
   }
 };
 
@@ -191,7 +196,7 @@ TEST_F(DriverTest, ErrorsAndFailures) {
       // Numbers are checked where they are read: no NaN, no endless wait, no wrapped count.
       {"wait nan", 2, "line 1: wait: expected a number from 0 to 86400"},
       {"wait 1e12", 2, "line 1: wait: expected a number from 0 to 86400"},
-      {"frames 3e9", 2, "line 1: frames: expected a whole number from 0 to 1e+07"},
+      {"frames 3e9", 2, "line 1: frames: expected a whole number from 0 to 1e+06"},
       {"frames 2.5", 2, "frames: expected a whole number"},
       {"fps 1e-7", 2, "line 1: fps: expected a number from 1 to 1000"},
       {"fps inf", 2, "fps: expected a number"},
@@ -208,6 +213,51 @@ TEST_F(DriverTest, ErrorsAndFailures) {
     EXPECT_EQ(run(c.script), c.code);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
+}
+
+// What a line can ask for is bounded and means something: field ranges, the stick's rim, a
+// turn of the view, text that is text, one budget of frames for the run, and messages that
+// echo a bounded part of what they quote.
+TEST_F(DriverTest, EveryInputOfALineIsBoundedAndMeaningful) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"load Yard\nset Boss Holder.fov 0", "line 2: Holder.fov: 0 is outside the range 1 to 179"},
+      {"load Yard\nset Boss Holder.fov 1e30", "Holder.fov: 1.00000002e+30 is outside"},
+      {"load Yard\nset Boss Holder.nearClip -1", "Holder.nearClip: -1 is outside"},
+      {"load Yard\nset Boss Holder.farClip 0.1", "line 2: Holder.farClip: farClip must lie beyond nearClip"},
+      {"joystick 1e308 1e308", "line 1: joystick X: expected a number from -1 to 1"},
+      {"joystick 0 -inf", "joystick Y: expected a number"},
+      {"look 1e308 1e308", "line 1: look YAW: expected a number from -3600 to 3600"},
+      {"look 0 nan", "look PITCH: expected a number"},
+      {"prefs.set \xff\xfe int 1", "line 1: the line is not valid UTF-8"},
+      {"print name \xc0\xaf", "line 1: the line is not valid UTF-8"},
+      {"fps 1000\nwait 86400", "line 2: the run would pass its limit of 1000000 frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    err.str("");
+    EXPECT_EQ(run(c.script), 2);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(DriverTest, ARefusedSetLeavesTheFieldAsItWas) {
+  ASSERT_EQ(run("load Yard\nset Boss Holder.fov 90\nset Boss Holder.fov -60"), 2);
+  err.str("");
+  ASSERT_EQ(run("expect field Boss Holder.fov == 90\nset Boss Holder.farClip 0.2"), 2);
+  ASSERT_EQ(run("expect field Boss Holder.farClip == 100\nset Boss Holder.farClip 50\nexpect field Boss Holder.farClip == 50"), 0)
+      << err.str();
+}
+
+TEST_F(DriverTest, AnUnknownHugeLineIsEchoedInPart) {
+  const std::string huge(50'000'000, 'x');
+  ASSERT_EQ(run(huge), 2);
+  EXPECT_NE(err.str().find("unknown command \"xxxx"), std::string::npos);
+  EXPECT_NE(err.str().find("more bytes)"), std::string::npos);
+  EXPECT_LT(err.str().size(), 1000u);
 }
 
 TEST_F(DriverTest, WaitAdvancesRealTimeFrameByFrame) {

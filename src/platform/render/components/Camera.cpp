@@ -33,11 +33,16 @@ render::Camera::Ray Camera::screenPointToRay(Vec2 pixel, Vec2 screen) const {
 }
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-  t.field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
+  // A lens that sees something: an angle short of a half turn, a near plane in front of the
+  // eye and a far plane beyond it.
+  t.field("fieldOfView", &Camera::fieldOfView, Range{1, 179})
+      .field("nearClipPlane", &Camera::nearClipPlane, Range{1e-4, 1e5})
+      .field("farClipPlane", &Camera::farClipPlane, Range{1e-3, 1e7})
       .field("clearColor", &Camera::clearColor)
-      .field("depth", &Camera::depth);
+      .field("depth", &Camera::depth)
+      .check([](const Camera& c) {
+        return c.farClipPlane > c.nearClipPlane ? std::string() : std::string("farClipPlane must lie beyond nearClipPlane");
+      });
 }
 
 }  // namespace platform

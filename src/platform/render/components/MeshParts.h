@@ -40,7 +40,7 @@ struct MeshPart {
 
   static void describeRecord(RecordFields<MeshPart>& f) {
     f.field("shape", &MeshPart::shape).field("size", &MeshPart::size).field("radius", &MeshPart::radius);
-    f.field("height", &MeshPart::height).field("segments", &MeshPart::segments);
+    f.field("height", &MeshPart::height).field("segments", &MeshPart::segments, Range{0, render::kMaxMeshSegments});
     f.field("position", &MeshPart::position).field("rotation", &MeshPart::rotation).field("color", &MeshPart::color);
   }
 };
