@@ -27,6 +27,16 @@ struct ScriptFailure : std::runtime_error {
 [[noreturn]] void fail(const std::string& what) { throw ScriptFailure(what); }
 
 
+double toNumber(const std::string& s, const char* what) {
+  try {
+    size_t used = 0;
+    const double v = std::stod(s, &used);
+    if (used == s.size() && std::isfinite(v)) return v;
+  } catch (const std::exception&) {
+  }
+  fail(std::string(what) + ": expected a number, got \"" + s + "\"");
+}
+
 // A count or duration within the run limits; anything else is the line's error.
 double bounded(const std::string& s, const char* what, double lo, double hi, bool whole = false) {
   if (const auto v = limits::number(s, lo, hi, whole)) return *v;
