@@ -1,6 +1,7 @@
 // Scene and template files: parsed and built as a load builds them, into a live world, with
 // a component that has a field of every kind a file can set.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,16 @@ class Everything : public Component {
   Ref<Everything> other;
   std::vector<Ref<GameObject>> links;
   Prefab spawn;
+  // Fields with a meaning: a range, a list within a range, and two that must be in order.
+  float angle = 60;
+  std::vector<float> angles;
+  float low = 0, high = 1;
 
   static void describe(TypeBuilder<Everything>& t) {
+    t.field("angle", &Everything::angle, Range{1, 179}).field("angles", &Everything::angles, Range{1, 179});
+    t.field("low", &Everything::low).field("high", &Everything::high).check([](const Everything& e) {
+      return e.high > e.low ? std::string() : std::string("high must lie above low");
+    });
     t.field("number", &Everything::number).field("amount", &Everything::amount).field("flag", &Everything::flag);
     t.field("text", &Everything::text).field("place", &Everything::place).field("tint", &Everything::tint);
     t.field("turn", &Everything::turn).field("numbers", &Everything::numbers).field("parts", &Everything::parts);
@@ -55,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const SceneDesc desc = parseScene(parseJsonText(text, "fuzz.json"), "fuzz.json", "Fuzz", engine->prefabs());
     SceneBuilder builder(*engine);
-    builder.buildScene(desc, nullptr);
+    for (GameObject* root : builder.buildScene(desc, nullptr))
+      for (const Everything* e : root->getComponentsInChildren<Everything>(true)) {
+        // Whatever loaded means something: in range and in order.
+        if (!(e->angle >= 1 && e->angle <= 179) || !(e->high > e->low)) std::abort();
+      }
     engine->frame();
   } catch (const SceneError&) {
     // The one way a bad file may end: a message naming it.

@@ -1,11 +1,14 @@
 // The automation script language: every line tokenised, checked and run against an engine
 // with stored settings and a small scene, as a headless run plays it.
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "platform/driver/ScriptDriver.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
 #include "platform/prefs/memory/MemoryPrefs.h"
 
 namespace {
@@ -46,11 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::driver::DriverHooks hooks;
   hooks.prefsClear = [&] { prefs.deleteAll(); };
   hooks.prefsSet = [&](const std::string& key, const std::string&, const std::string& value) {
+    if (!platform::format::validUtf8(key) || !platform::format::validUtf8(value)) std::abort();  // text only
     prefs.setString(key, value);
     return std::string();
   };
   hooks.prefsGet = [&](const std::string& key) -> nlohmann::json {
     return prefs.hasKey(key) ? nlohmann::json(prefs.getString(key)) : nlohmann::json();
+  };
+  // What reaches the controls is within the stick's rim and a bounded turn.
+  hooks.joystick = [](float x, float y) {
+    if (!(std::abs(x) <= 1 && std::abs(y) <= 1)) std::abort();
+    return std::string();
+  };
+  hooks.look = [](float yaw, float pitch) {
+    if (!(std::abs(yaw) <= 3600 && std::abs(pitch) <= 3600)) std::abort();
+    return std::string();
   };
   std::ostringstream out, err;
   platform::driver::ScriptDriver driver(engine, hooks, out, err);
