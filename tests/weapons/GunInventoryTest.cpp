@@ -79,7 +79,7 @@ TEST_P(OwnedGuns, AreCarriedThreeSecondsInWithAFullReserve) {
   }
   EXPECT_TRUE(slot(0)->haveWeapon) << "the knife is the scene's own";
   EXPECT_FALSE(active("HUD/Grenade"));
-  EXPECT_EQ(text("HUD/Gun/Grenades"), "") << "no grenades, no count";
+  EXPECT_EQ(text("HUD/Grenade/Count"), "") << "no grenades, no count";
 }
 INSTANTIATE_TEST_SUITE_P(Stored, OwnedGuns,
                          testing::Values(Ownership{"MP5Only", {&keys::MP5}, {4}},
@@ -96,7 +96,7 @@ TEST_F(GunInventory, BoughtGrenadesShowTheirButtonAndCount) {
   EXPECT_TRUE(grenade()->haveWeapon);
   EXPECT_EQ(grenade()->ammo, grenade()->maxAmmo);
   EXPECT_TRUE(active("HUD/Grenade"));
-  EXPECT_EQ(text("HUD/Gun/Grenades"), std::to_string(grenade()->maxAmmo));
+  EXPECT_EQ(text("HUD/Grenade/Count"), std::to_string(grenade()->maxAmmo));
 }
 
 // The sniper level hands the rifle over a second in with the level's rounds; a player who
