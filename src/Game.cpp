@@ -311,6 +311,13 @@ struct Game::Impl {
     h.ads = [this](const std::string& network, const std::string& key, const std::string& value) {
       return ads->override(network, key, value);
     };
+    h.rect = [this](GameObject& o) -> json {
+      const auto r = ui->rectOf(o);
+      if (!r) return nullptr;
+      return json::array({detail::floatJson(r->x), detail::floatJson(r->y), detail::floatJson(r->width),
+                          detail::floatJson(r->height)});
+    };
+    h.screen = [this] { return json::array({ui->screenSize().x, ui->screenSize().y}); };
     h.tap = [this](GameObject& o) { return ui->tap(o); };
     h.press = [this](GameObject& o) { return ui->press(o); };
     h.release = [this](GameObject& o) { return ui->release(o); };
@@ -338,6 +345,16 @@ struct Game::Impl {
   int runScript() {
     driver::ScriptDriver d(*engine, hooks(), std::cout, std::cerr);
     return d.runFile(options.script);
+  }
+
+  // A script in the window, on the wall clock: its frames are drawn and take the window's
+  // own input (what a test drives from outside, with xdotool) between the script's steps.
+  int runScriptInWindow() {
+    app::WindowedRunOptions w;
+    w.title = settings.string("productName", "Commando");
+    w.screenshotDirectory = prefs::dataDirectory(options.dataDir).string();
+    app::WindowedRun window(*engine, *ui, w);
+    return runScript();
   }
 
   int runTimed() {
@@ -395,11 +412,7 @@ int Game::run() {
   if (impl_->options.onReady) impl_->options.onReady(*impl_->engine);
   int code = 0;
   if (!impl_->options.script.empty()) {
-    if (!impl_->options.headless) {
-      std::cerr << "commando: --script runs headless; add --headless\n";
-      return 2;
-    }
-    code = impl_->runScript();
+    code = impl_->options.headless ? impl_->runScript() : impl_->runScriptInWindow();
   } else {
     code = impl_->options.headless ? impl_->runTimed() : impl_->runWindow();
   }

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   cli.add_option("--config", o.config, "settings file whose values replace the shipped ones")->check(CLI::ExistingFile);
   cli.add_option("--seed", o.seed, "seed of the random numbers");
   cli.add_option("--scene", o.scene, "first scene, by name or build index");
-  cli.add_option("--script", o.script, "play an automation script (with --headless)")->check(CLI::ExistingFile);
+  cli.add_option("--script", o.script, "play an automation script (headless on the virtual clock; without --headless in the window, on the wall clock)")->check(CLI::ExistingFile);
   cli.add_option("--events", o.events, "write the event stream to FILE as JSON lines");
   cli.add_flag("--validate", validate, "check every shipped scene and template, then exit");
   cli.add_flag("--verbose", o.verbose, "print the game's debug log to the terminal as well");

@@ -22,6 +22,10 @@ struct DriverHooks {
   std::function<std::string(float yaw, float pitch)> look;
   std::function<std::string(GameObject&)> aim;
   std::function<std::string(const std::string& file)> screenshot;
+  // Where a widget is on screen, [x, y, width, height] in screen pixels, or null when it is
+  // laid out nowhere; and the screen the UI lays out for, [width, height].
+  std::function<nlohmann::json(GameObject&)> rect;
+  std::function<nlohmann::json()> screen;
 
   std::function<void()> prefsClear;
   // type is "int", "float" or "string"; returns an error text or "".

@@ -337,6 +337,15 @@ json ScriptDriver::query(const std::vector<std::string>& w) {
     return c.type()->findField("text")->write(c);
   }
   if (what == "active") return resolve(arg("active PATH")).activeInHierarchy();
+  if (what == "rect") {
+    GameObject& o = resolve(arg("rect PATH"));
+    if (!hooks_.rect) fail("widgets' places are not available in this run");
+    return hooks_.rect(o);
+  }
+  if (what == "screen") {
+    if (!hooks_.screen) fail("the screen is not available in this run");
+    return hooks_.screen();
+  }
   if (what == "tag") return resolve(arg("tag PATH")).tag();
   if (what == "position") {
     const Vec3 p = resolve(arg("position PATH")).transform().position();
@@ -498,20 +507,35 @@ void ScriptDriver::execute(const std::vector<std::string>& a) {
                     {"time", detail::floatJson(static_cast<float>(engine_.time().time))},
                     {"realtime", detail::floatJson(static_cast<float>(engine_.time().realtimeSinceStartup))}};
     out_ << jsonLine(lineOut) << "\n" << std::flush;
-  } else if (cmd == "expect") {
-    // WHAT == VALUE, or a number against a bound: WHAT < NUMBER, WHAT > NUMBER.
-    auto eq = std::find_if(a.begin() + 1, a.end(), [](const std::string& s) { return s == "==" || s == "<" || s == ">"; });
-    if (eq == a.end() || eq + 1 == a.end() || eq == a.begin() + 1) fail("usage: expect WHAT == VALUE (or < NUMBER, > NUMBER)");
+  } else if (cmd == "expect" || cmd == "until") {
+    // WHAT == VALUE, or a number against a bound: WHAT < NUMBER, WHAT > NUMBER. "until
+    // SECONDS ..." runs frames until it holds, for at most SECONDS of real time (what happens
+    // outside the game, in a window, takes its time), then checks as expect does.
+    const bool waits = cmd == "until";
+    const char* usage = waits ? "usage: until SECONDS WHAT == VALUE (or < NUMBER, > NUMBER)"
+                              : "usage: expect WHAT == VALUE (or < NUMBER, > NUMBER)";
+    if (waits && a.size() < 2) fail(usage);
+    const auto from = a.begin() + (waits ? 2 : 1);
+    auto eq = std::find_if(from, a.end(), [](const std::string& s) { return s == "==" || s == "<" || s == ">"; });
+    if (eq == a.end() || eq + 1 == a.end() || eq == from) fail(usage);
     const std::string op = *eq;
-    const std::vector<std::string> what(a.begin() + 1, eq);
+    const std::vector<std::string> what(from, eq);
     if (op != "==" && eq + 2 != a.end()) fail("usage: expect WHAT " + op + " NUMBER");
     const std::string expected = op == "==" ? expectedValue(rawLine_) : *(eq + 1);
     const double bound = op == "==" ? 0.0 : toNumber(expected, "NUMBER");
-    const json got = query(what);
-    if (op != "==" && !got.is_number()) fail(jsonLine(got) + " is not a number to compare with " + op);
-    const bool ok = op == "==" ? matches(got, expected)
-                    : op == "<" ? got.get<double>() < bound
-                                : got.get<double>() > bound;
+    auto holds = [&](const json& got) {
+      if (op != "==" && !got.is_number()) fail(jsonLine(got) + " is not a number to compare with " + op);
+      return op == "==" ? matches(got, expected) : op == "<" ? got.get<double>() < bound : got.get<double>() > bound;
+    };
+    json got = query(what);
+    if (waits) {
+      const double until = engine_.time().realtimeSinceStartup + bounded(a[1], "until", 0, limits::kMaxRunSeconds);
+      while (!holds(got) && engine_.time().realtimeSinceStartup < until && !engine_.quitRequested()) {
+        engine_.frame();
+        got = query(what);
+      }
+    }
+    const bool ok = holds(got);
     if (!ok) {
       std::string label;
       for (auto& s : what) label += (label.empty() ? "" : " ") + s;

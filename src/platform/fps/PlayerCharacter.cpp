@@ -33,7 +33,11 @@ void PlayerCharacter::updateBulletTime() {
     bulletTimeActive = wanted;
     if (soundSource) soundSource->playOneShot(wanted ? bulletTimeStartSound : bulletTimeEndSound);
   }
-  // Scaled frame time: a paused game (time scale 0) stays paused.
+  // A paused game (time scale 0) stays paused, also in the frame a pause arrives in from the
+  // window: that frame's step was measured before the tap and is not 0, and easing by it
+  // would lift the pause (and whatever covers the game would take the lifted speed for the
+  // game's own).
+  if (t.timeScale == 0) return;
   const float target = bulletTimeActive ? bulletTimeSpeed : 1.0f;
   const float before = t.timeScale;
   t.timeScale = math::moveTowards(t.timeScale, target, 10.0f * t.deltaTime);

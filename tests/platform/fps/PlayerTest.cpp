@@ -100,6 +100,33 @@ TEST_F(PlayerTest, BulletTimeEasesTheTimeScale) {
   EXPECT_FLOAT_EQ(engine.time().timeScale, 0);
 }
 
+// The window hands its taps over at the start of a frame, after the frame's step has been
+// measured at full speed: a pause tapped then (during bullet time or after it) must hold.
+struct PauseFromTheWindow : Subsystem {
+  bool armed = false;
+  void beginFrame(Engine& e) override {
+    if (armed) e.time().timeScale = 0;
+    armed = false;
+  }
+};
+
+TEST_F(PlayerTest, APauseArrivingMidFrameStaysPaused) {
+  PauseFromTheWindow window;
+  engine.addSubsystem(&window);
+  for (const bool bulletTime : {false, true}) {
+    engine.time().timeScale = 1;
+    input->bulletTimePress = bulletTime;
+    engine.runSeconds(0.3);
+    window.armed = true;
+    engine.frame();
+    EXPECT_FLOAT_EQ(engine.time().timeScale, 0) << (bulletTime ? "in bullet time" : "at normal speed");
+    const double before = engine.time().time;
+    engine.runSeconds(1);
+    EXPECT_EQ(engine.time().time, before) << "no game time passes behind the pause";
+  }
+  engine.removeSubsystem(&window);
+}
+
 TEST(LookControl, TurnsBodyAndCameraWithinLimits) {
   Engine engine;
   GameObject* body = engine.createObject("Body");
