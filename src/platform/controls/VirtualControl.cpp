@@ -39,12 +39,16 @@ void VirtualControl::setMode(ControlMode mode) {
 Vec2 VirtualControl::axes() const {
   if (!activated_ || !isActiveAndEnabled()) return Vec2(0);
   if (mode_ == ControlMode::Joystick || source_ == Source::Script) return knob_;
-  if (source_ == Source::Pointer && padFrame_ == currentFrame()) return Vec2(padMove_.x, -padMove_.y) * sensitivity_;
+  // The movement of this frame counts in full, also when the finger lifted in it: a short
+  // flick often moves and lifts within one frame, and the slower the frames, the more of
+  // every drag would otherwise be lost.
+  if (padFrame_ == currentFrame()) return Vec2(padMove_.x, -padMove_.y) * sensitivity_;
   return Vec2(0);
 }
 
 bool VirtualControl::isDragged() const {
-  return activated_ && isActiveAndEnabled() && source_ != Source::None;
+  if (!activated_ || !isActiveAndEnabled()) return false;
+  return source_ != Source::None || (mode_ == ControlMode::TouchPad && padFrame_ == currentFrame() && padMove_ != Vec2(0));
 }
 
 void VirtualControl::setActivated(bool on) {
@@ -123,7 +127,8 @@ void VirtualControl::onPointerDown(const ui::PointerEventData& e) {
   if (pointer_) return;  // a second finger on the same control changes nothing
   pointer_ = e.pointer;
   source_ = Source::Pointer;
-  padMove_ = Vec2(0);
+  // A drag that ended earlier in this frame keeps its movement.
+  if (padFrame_ != e.frame) padMove_ = Vec2(0);
   padFrame_ = e.frame;
   if (mode_ != ControlMode::Joystick) return;
   knobFromPointer(e);
@@ -137,6 +142,10 @@ void VirtualControl::onDrag(const ui::PointerEventData& e) {
     onAxesUpdated(knob_);
     return;
   }
+  addPadMove(e);
+}
+
+void VirtualControl::addPadMove(const ui::PointerEventData& e) {
   if (padFrame_ != e.frame) {
     padMove_ = Vec2(0);
     padFrame_ = e.frame;
@@ -147,8 +156,15 @@ void VirtualControl::onDrag(const ui::PointerEventData& e) {
 void VirtualControl::onPointerUp(const ui::PointerEventData& e) {
   if (pointer_ != e.pointer) return;
   pointer_.reset();
+  if (mode_ == ControlMode::TouchPad) {
+    // The last stretch, from the last move to where the finger lifted, and this frame's
+    // movement stay for this frame's readers.
+    addPadMove(e);
+    source_ = Source::None;
+    return;
+  }
   rest();
-  if (mode_ == ControlMode::Joystick) onAxesUpdated(knob_);
+  onAxesUpdated(knob_);
 }
 
 void VirtualControl::onKey(ui::UiSystem& ui, std::string_view key, bool down) {

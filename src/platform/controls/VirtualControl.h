@@ -25,7 +25,8 @@ enum class ControlMode {
 // release. The four key lists push the knob as a finger would (setKeyAxes does the same for
 // a key map of the app's own); diagonals are scaled onto the disc.
 // TouchPad: values are the finger's movement this frame in canvas units times
-// `sensitivity`, and 0 on frames it does not move or while nothing drags it.
+// `sensitivity` (the frame it lifts in included), and 0 on frames it does not move or while
+// nothing drags it. The same drag gives the same sum at any frame rate.
 class VirtualControl : public Component,
                        public ui::PointerReceiver,
                        public ui::KeyReceiver,
@@ -87,6 +88,7 @@ class VirtualControl : public Component,
   void reset();
   void rest();
   void knobFromPointer(const ui::PointerEventData& e);
+  void addPadMove(const ui::PointerEventData& e);
   void applyKeys();
   std::uint64_t currentFrame() const;
 

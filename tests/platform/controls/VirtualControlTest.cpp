@@ -180,7 +180,13 @@ TEST(TouchPad, GivesTheFingersMovementForTheFrameWhileDragged) {
   EXPECT_TRUE(f.stick->isDragged());
   f.ui.pointerMove(1, {430, 800});
   expectAxes(f.axes(), {-2.5f, -5});
-  f.ui.pointerUp(1, {430, 800});
+  f.ui.pointerUp(1, {420, 800});
+  {
+    SCOPED_TRACE("lifted, with the frame's movement and the last stretch still to be read");
+    expectAxes(f.axes(), {-5, -5});
+    EXPECT_TRUE(f.stick->isDragged());
+  }
+  f.engine.frame();
   expectAxes(f.axes(), {0, 0});
   EXPECT_FALSE(f.stick->isDragged());
   f.ui.keyDown("W");
@@ -192,6 +198,40 @@ TEST(TouchPad, GivesTheFingersMovementForTheFrameWhileDragged) {
   f.engine.runFrames(2);
   expectAxes(f.axes(), {0.3f, -0.2f});
 }
+
+// A mouse reporting every 8 ms drags 1 pixel a report, 12 reports, and lets go at once (as a
+// quick flick, or xdotool, does): read once a frame, as the look does, the drag sums to the
+// same 12 pixels at every frame rate, whether it spans many frames or sits inside one.
+struct FrameRate : ::testing::TestWithParam<double> {};
+
+TEST_P(FrameRate, TheSameDragGivesTheSameMovement) {
+  ControlFixture f;
+  f.stick->setMode(ControlMode::TouchPad);
+  f.stick->setSensitivity(1);
+  constexpr double kReport = 0.008;
+  constexpr int kReports = 12;
+  const double frame = 1 / GetParam();
+  double now = 0, sum = 0;
+  int next = 0;  // the next report: 0 presses, 1..12 move, 13 lifts
+  while (next <= kReports + 1) {
+    now += frame;
+    // The lift comes with the last report.
+    for (; next <= kReports + 1 && std::min(next, kReports) * kReport <= now; ++next) {
+      const Vec2 at{150 + std::min(next, kReports), 400};
+      if (next == 0)
+        f.ui.pointerDown(1, at);
+      else if (next <= kReports)
+        f.ui.pointerMove(1, at);
+      else
+        f.ui.pointerUp(1, at);
+    }
+    if (f.stick->isDragged()) sum += f.axes().x;
+    f.engine.frame();
+  }
+  EXPECT_NEAR(sum, kReports, 1e-4);
+}
+INSTANTIATE_TEST_SUITE_P(Fps, FrameRate, ::testing::Values(5.0, 15.0, 30.0, 60.0, 144.0, 240.0),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)) + "fps"; });
 
 TEST(VirtualControlScene, LoadsFromASceneFile) {
   TempDir dir;
