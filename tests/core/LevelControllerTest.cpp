@@ -62,10 +62,20 @@ TEST_F(LevelController, ACompletedLevelIsNotFailedLaterByItsCountdown) {
 }
 
 // Two taps in one frame, on the same button or on two: the first one leaves the level, once.
+enum class Leave { Continue, Home, Replay };
+
+void press(GameplayController& controller, Leave button) {
+  switch (button) {
+    case Leave::Continue: controller.OnContinueePressed(); break;
+    case Leave::Home: controller.OnHomePressed(); break;
+    case Leave::Replay: controller.OnReplayPressed(); break;
+  }
+}
+
 struct TwoTaps {
   const char* name;
-  void (GameplayController::*first)();
-  void (GameplayController::*second)();
+  Leave first;
+  Leave second;
   int selectedAfter;  // the stored level chosen, starting from level 1 of 12 unlocked
   int sceneLoaded;
 };
@@ -76,8 +86,8 @@ TEST_P(LeavingTwice, TheFirstTapLeavesOnce) {
   Vennik::Store store = Vennik::Store::of(engine);
   store.set(Vennik::keys::TotalLevels, 12);
   store.set(Vennik::keys::SelectedLevel, 1);
-  (controller->*GetParam().first)();
-  (controller->*GetParam().second)();
+  press(*controller, GetParam().first);
+  press(*controller, GetParam().second);
   EXPECT_EQ(store.get(Vennik::keys::SelectedLevel), GetParam().selectedAfter);
   engine.frame();
   const auto scenes = engine.events().ofType("scene");
@@ -86,11 +96,11 @@ TEST_P(LeavingTwice, TheFirstTapLeavesOnce) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Buttons, LeavingTwice,
-    ::testing::Values(TwoTaps{"ContinueTwice", &GameplayController::OnContinueePressed, &GameplayController::OnContinueePressed, 2, 1},
-                      TwoTaps{"ContinueThenHome", &GameplayController::OnContinueePressed, &GameplayController::OnHomePressed, 2, 1},
-                      TwoTaps{"HomeThenContinue", &GameplayController::OnHomePressed, &GameplayController::OnContinueePressed, 1, 1},
-                      TwoTaps{"ReplayThenContinue", &GameplayController::OnReplayPressed, &GameplayController::OnContinueePressed, 1, 3},
-                      TwoTaps{"ReplayThenHome", &GameplayController::OnReplayPressed, &GameplayController::OnHomePressed, 1, 3}),
+    ::testing::Values(TwoTaps{"ContinueTwice", Leave::Continue, Leave::Continue, 2, 1},
+                      TwoTaps{"ContinueThenHome", Leave::Continue, Leave::Home, 2, 1},
+                      TwoTaps{"HomeThenContinue", Leave::Home, Leave::Continue, 1, 1},
+                      TwoTaps{"ReplayThenContinue", Leave::Replay, Leave::Continue, 1, 3},
+                      TwoTaps{"ReplayThenHome", Leave::Replay, Leave::Home, 1, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelController, AHitLeavingUnderOneHitPointOpensTheFailedPanel) {
