@@ -10,6 +10,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 // Pictures come from a server, so they are decoded by libpng and libjpeg-turbo, which are
 // built for hostile input, and never by the small decoder the game uses for its own shipped
@@ -35,6 +36,70 @@ std::string sizeProblem(unsigned long width, unsigned long height, int maxSide) 
   if (width <= limit && height <= limit) return {};
   return std::to_string(width) + "x" + std::to_string(height) + " is larger than " + std::to_string(limit) +
          " pixels a side";
+}
+
+std::uint32_t bigEndian(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The bytes a PNG's pixel data inflates to when it is sound: per row of each pass, a filter
+// byte and the row's samples.
+std::uint64_t pngDataBytes(std::uint64_t width, std::uint64_t height, int bitDepth, int colorType, bool interlaced) {
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  const std::uint64_t bits = static_cast<std::uint64_t>(channels) * static_cast<std::uint64_t>(bitDepth);
+  auto rows = [&](std::uint64_t w, std::uint64_t h) { return w && h ? h * (1 + (w * bits + 7) / 8) : 0; };
+  if (!interlaced) return rows(width, height);
+  // The seven passes of Adam7: start and step of columns and rows.
+  static constexpr int x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+  static constexpr int y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  std::uint64_t total = 0;
+  for (int p = 0; p < 7; ++p)
+    total += rows(width > std::uint64_t(x0[p]) ? (width - x0[p] + dx[p] - 1) / dx[p] : 0,
+                  height > std::uint64_t(y0[p]) ? (height - y0[p] + dy[p] - 1) / dy[p] : 0);
+  return total;
+}
+
+// Inflates the pixel data of a PNG once, counting and keeping nothing: "" when it inflates to
+// no more than the picture needs and that is within `cap`, else why not. Chunks are walked as
+// written; a broken structure is left for libpng to name.
+std::string pngInflateProblem(std::span<const std::uint8_t> bytes, std::size_t cap) {
+  if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return {};
+  const std::uint8_t* h = bytes.data() + 16;
+  const std::uint64_t need = pngDataBytes(bigEndian(h), bigEndian(h + 4), h[8], h[9], h[12] != 0);
+  if (need > cap)
+    return "its pixel data would inflate to " + std::to_string(need) + " bytes, more than the " + std::to_string(cap) +
+           " allowed";
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return "out of memory";
+  std::uint8_t scratch[16384];
+  std::uint64_t inflated = 0;
+  std::string problem;
+  bool ended = false;
+  for (std::size_t at = 8; at + 12 <= bytes.size() && !ended && problem.empty();) {
+    const std::uint32_t length = bigEndian(bytes.data() + at);
+    if (length > bytes.size() - at - 12) break;
+    const std::uint8_t* type = bytes.data() + at + 4;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      z.next_in = const_cast<Bytef*>(bytes.data() + at + 8);
+      z.avail_in = length;
+      while (z.avail_in > 0 && !ended) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        inflated += sizeof scratch - z.avail_out;
+        if (inflated > need) {
+          problem = "its pixel data inflates to more than the " + std::to_string(need) + " bytes its size needs";
+          break;
+        }
+        if (r == Z_STREAM_END) ended = true;
+        else if (r != Z_OK) break;  // damaged data: libpng says so
+      }
+    }
+    at += std::size_t{length} + 12;
+  }
+  inflateEnd(&z);
+  return problem;
 }
 
 // libpng and libjpeg report errors through callbacks that must not return: they jump back
@@ -76,6 +141,7 @@ bool decodePngInto(int maxSide, PngState& state, std::unique_ptr<render::Image>&
     return false;
   }
   png_set_read_fn(png, &state, pngRead);
+  png_set_chunk_malloc_max(png, 1u << 20);  // a compressed text or colour profile inflates to 1 MiB at most
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (const std::string problem = sizeProblem(width, height, maxSide); !problem.empty()) {
@@ -94,12 +160,15 @@ bool decodePngInto(int maxSide, PngState& state, std::unique_ptr<render::Image>&
   // Every pass of an interlaced picture fills in the same rows.
   for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, out->bytes().data() + std::size_t{width} * 4 * y, nullptr);
-  png_read_end(png, nullptr);
+  // What follows the pixels (text, more data) is never read: it could only cost inflating.
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 
-render::Image decodePng(std::span<const std::uint8_t> bytes, int maxSide) {
+render::Image decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+  if (const std::string problem = pngInflateProblem(bytes, limits.maxInflatedBytes); !problem.empty())
+    refuse("a PNG picture", problem);
+  const int maxSide = limits.maxSide;
   PngState state{bytes, 0, {}};
   std::unique_ptr<render::Image> picture;
   if (!decodePngInto(maxSide, state, picture)) refuse("a PNG picture", state.message);
@@ -191,9 +260,15 @@ render::Image decodeJpeg(std::span<const std::uint8_t> bytes, int maxSide) {
 }  // namespace
 
 render::Image decodePicture(std::span<const std::uint8_t> bytes, int maxSide) {
+  PictureLimits limits;
+  limits.maxSide = maxSide;
+  return decodePicture(bytes, limits);
+}
+
+render::Image decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   // Only the two formats a server sends: no other decoder is within reach.
-  if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) return decodePng(bytes, maxSide);
-  if (startsWith(bytes, {0xff, 0xd8, 0xff})) return decodeJpeg(bytes, maxSide);
+  if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) return decodePng(bytes, limits);
+  if (startsWith(bytes, {0xff, 0xd8, 0xff})) return decodeJpeg(bytes, limits.maxSide);
   throw std::runtime_error("the picture is neither PNG nor JPEG");
 }
 

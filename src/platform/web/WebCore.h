@@ -1,8 +1,13 @@
 #pragma once
 // The state a WebSystem shares with its requests, so that a request outliving its system
 // (or the other way round) is harmless.
+#include <future>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Image.h"
 
 #include "platform/engine/Clock.h"
 
@@ -20,6 +25,23 @@ struct WebCore {
   // the wall clock until its reply lands (see WallPacer).
   std::shared_ptr<WallPacer> pacer;
   std::map<TransferId, WallPacer::Token> waits;
+  // Pictures being decoded away from the frame, by the transfer that brought them.
+  struct Decoded {
+    render::Image picture;
+    std::string error;
+  };
+  struct Decoding {
+    std::shared_ptr<RequestState> state;
+    std::future<Decoded> result;
+    std::uint64_t startedAt = 0;  // the poll that started it
+  };
+  std::map<TransferId, Decoding> decoding;
+  std::vector<std::future<Decoded>> abandoned;  // cancelled mid-decode: dropped once done
+
+  ~WebCore() {
+    for (auto& [id, d] : decoding) d.result.wait();  // a decode is bounded by the limits
+    for (auto& f : abandoned) f.wait();
+  }
 
   void settle(TransferId id) {
     auto it = waits.find(id);
@@ -29,6 +51,10 @@ struct WebCore {
   }
   void cancel(TransferId id) {
     if (pending.erase(id)) transport->cancel(id);
+    if (auto d = decoding.find(id); d != decoding.end()) {
+      abandoned.push_back(std::move(d->second.result));
+      decoding.erase(d);
+    }
     settle(id);
   }
 };

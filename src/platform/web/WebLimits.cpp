@@ -29,6 +29,8 @@ WebLimits WebLimits::fromJson(const nlohmann::json& values) {
   l.maxReplyBytes = static_cast<std::size_t>(
       number(values, "maxReplyBytes", static_cast<double>(l.maxReplyBytes), 1, 256.0 * 1024 * 1024));
   l.maxPictureSide = static_cast<int>(number(values, "maxPictureSide", l.maxPictureSide, 1, 8192));
+  l.maxPictureInflatedBytes = static_cast<std::size_t>(number(
+      values, "maxPictureInflatedBytes", static_cast<double>(l.maxPictureInflatedBytes), 1024, 256.0 * 1024 * 1024));
   l.maxRedirects = static_cast<int>(number(values, "maxRedirects", l.maxRedirects, 0, 20));
   return l;
 }

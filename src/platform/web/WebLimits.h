@@ -13,6 +13,7 @@ struct WebLimits {
   double totalTimeoutSeconds = 10;       // from the start of the request to the last byte
   std::size_t maxReplyBytes = 2u << 20;  // a longer body fails the request
   int maxPictureSide = 2048;             // wider or taller pictures are refused undecoded
+  std::size_t maxPictureInflatedBytes = 24u << 20;  // what a picture's compressed pixels may inflate to
   int maxRedirects = 3;
 
   // The values of a settings object, keyed by these names; missing keys keep the defaults.

@@ -9,6 +9,16 @@
 
 namespace platform::web {
 
+namespace {
+// With threads, a picture decodes on a worker and lands in a later frame; a build without them
+// decodes it in the poll that finds it finished.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kDecodePolicy = std::launch::deferred;
+#else
+constexpr std::launch kDecodePolicy = std::launch::async;
+#endif
+}  // namespace
+
 WebSystem::WebSystem(Engine& engine, std::unique_ptr<WebTransport> transport, WebLimits limits)
     : engine_(engine), core_(std::make_shared<detail::WebCore>()) {
   core_->transport = std::move(transport);
@@ -51,30 +61,66 @@ WebRequest WebSystem::get(const std::string& address, ReplyKind kind) {
 }
 
 void WebSystem::poll() {
-  if (core_->pending.empty() && core_->transport->activeCount() == 0) return;
+  ++polls_;
+  if (core_->pending.empty() && core_->transport->activeCount() == 0 && core_->decoding.empty() &&
+      core_->abandoned.empty())
+    return;
   for (TransferResult& result : core_->transport->poll()) {
     auto it = core_->pending.find(result.id);
     if (it == core_->pending.end()) continue;  // cancelled meanwhile
     std::shared_ptr<detail::RequestState> state = std::move(it->second);
     core_->pending.erase(it);
-    core_->settle(result.id);
     WebReply& reply = state->reply;
     reply.status = result.status;
     reply.ok = result.ok;
     reply.error = std::move(result.error);
     if (reply.ok && state->kind == ReplyKind::Picture) {
-      try {
-        reply.picture = decodePicture(
-            {reinterpret_cast<const std::uint8_t*>(result.body.data()), result.body.size()},
-            core_->limits.maxPictureSide);
-      } catch (const std::exception& e) {
-        reply.ok = false;
-        reply.error = e.what();
-      }
-    } else if (reply.ok) {
-      reply.text = std::move(result.body);
+      // Decoded away from the frame; the request (and its hold on the clock) lasts until then.
+      PictureLimits limits;
+      limits.maxSide = core_->limits.maxPictureSide;
+      limits.maxInflatedBytes = core_->limits.maxPictureInflatedBytes;
+      auto decode = [body = std::move(result.body), limits]() -> detail::WebCore::Decoded {
+        try {
+          return {decodePicture({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, limits), {}};
+        } catch (const std::exception& e) {
+          return {render::Image(), e.what()};
+        }
+      };
+      core_->decoding[result.id] = {std::move(state), std::async(kDecodePolicy, std::move(decode)), polls_};
+      continue;
     }
+    core_->settle(result.id);
+    if (reply.ok) reply.text = std::move(result.body);
     state->done = true;
+  }
+  landDecodedPictures();
+}
+
+void WebSystem::landDecodedPictures() {
+  std::erase_if(core_->abandoned, [](std::future<detail::WebCore::Decoded>& f) {
+    return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+  });
+  // A picture lands in the poll after the one that found it fetched, whatever the machine:
+  // the decode had a frame to itself on the worker and, bounded by the limits, is waited for
+  // if it needs longer.
+  for (auto it = core_->decoding.begin(); it != core_->decoding.end();) {
+    auto& [id, d] = *it;
+    if (d.startedAt == polls_) {
+      ++it;
+      continue;
+    }
+    detail::WebCore::Decoded decoded = d.result.get();
+    WebReply& reply = d.state->reply;
+    if (decoded.error.empty()) {
+      reply.picture = std::move(decoded.picture);
+    } else {
+      reply.ok = false;
+      reply.error = std::move(decoded.error);
+    }
+    d.state->done = true;
+    const TransferId done = id;
+    it = core_->decoding.erase(it);
+    core_->settle(done);
   }
 }
 

@@ -11,10 +11,12 @@
 // redirects are followed up to the limit and only to http or https. Replies are held to the
 // size cap while they arrive and pictures to the side cap before they are decoded; the
 // connect and total time-outs end a transfer that takes too long. No caching, no retries,
-// no request bodies or extra headers.
+// no request bodies or extra headers. Pictures are decoded on a worker thread, never in a
+// frame, their compressed pixel data held to `maxPictureInflatedBytes`.
 //
 // On the virtual clock each request in flight holds the clock to the wall clock (WallPacer):
 // its reply lands at the same virtual time on any machine that answers within a frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,8 +51,11 @@ class WebSystem final : public Subsystem {
   void beginFrame(Engine&) override { poll(); }
 
  private:
+  // Hands pictures decoded meanwhile to their requests.
+  void landDecodedPictures();
   Engine& engine_;
   std::shared_ptr<detail::WebCore> core_;
+  std::uint64_t polls_ = 0;
 };
 
 }  // namespace platform::web

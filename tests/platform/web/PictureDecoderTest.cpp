@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "platform/web/PictureDecoder.h"
 #include "support/WebFixture.h"
@@ -141,6 +142,68 @@ TEST(PictureDecoder, RefusesWhatIsNotASmallEnoughSoundPngOrJpeg) {
       ADD_FAILURE() << c.what << " was decoded";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+namespace {
+void putBigEndian(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xff);
+}
+void putChunk(std::string& out, const char* type, const std::string& data) {
+  putBigEndian(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  putBigEndian(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+// A `side` x `side` RGBA PNG whose one compressed stream holds its rows and then `extra`
+// bytes of zeros more than the picture needs.
+std::string pngWithExtraData(std::uint32_t side, std::size_t extra) {
+  std::string raw;
+  for (std::uint32_t y = 0; y < side; ++y) raw += '\0' + std::string(side * 4, '\x7f');
+  raw += std::string(extra, '\0');
+  uLongf packed = compressBound(raw.size());
+  std::string z(packed, '\0');
+  compress2(reinterpret_cast<Bytef*>(z.data()), &packed, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
+  z.resize(packed);
+  std::string png = "\x89PNG\r\n\x1a\n", header;
+  putBigEndian(header, side);
+  putBigEndian(header, side);
+  header += std::string("\x08\x06\x00\x00\x00", 5);
+  putChunk(png, "IHDR", header);
+  putChunk(png, "IDAT", z);
+  putChunk(png, "IEND", "");
+  return png;
+}
+}  // namespace
+
+TEST(PictureDecoder, PixelDataInflatesToNoMoreThanThePictureNeedsAndTheCap) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t cap;
+    const char* says;  // "" when it decodes
+  } cases[] = {
+      {"a sound 16 x 16 picture", pngWithExtraData(16, 0), 24u << 20, ""},
+      {"16 x 16 pixels and 16 MB of zeros in the same stream", pngWithExtraData(16, 16u << 20), 24u << 20,
+       "inflates to more than the 1040 bytes its size needs"},
+      {"a picture whose pixels need more than the cap", pngWithExtraData(64, 0), 4096,
+       "would inflate to 16448 bytes, more than the 4096 allowed"},
+      {"a 2048 x 2048 picture within the cap", testing_support::pngOf(2048, 2048), 24u << 20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    web::PictureLimits limits;
+    limits.maxInflatedBytes = c.cap;
+    try {
+      const render::Image p = web::decodePicture(bytesOf(c.bytes), limits);
+      EXPECT_STREQ(c.says, "");
+      EXPECT_GT(p.width(), 0);
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(*c.says, 0) << e.what();
+      if (*c.says) {
+        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      }
     }
   }
 }

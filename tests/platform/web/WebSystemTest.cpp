@@ -110,6 +110,9 @@ TEST_F(WebSystemTest, PictureRepliesAreDecodedWithinTheSideLimit) {
   transport->finish(2, testing_support::pngHeaderClaiming(20000, 20000));
   transport->finish(3, testing_support::pngOf(testing_support::quickLimits().maxPictureSide + 1, 1));
   engine.frame();
+  // Decoded on a worker meanwhile, a picture lands in the next frame, on every machine.
+  EXPECT_TRUE(small->seen.empty());
+  engine.frame();
   EXPECT_EQ(small->pictureWidth, 16);
   ASSERT_EQ(huge->seen.size(), 1u);
   EXPECT_EQ(huge->seen[0].rfind("failed:", 0), 0u) << huge->seen[0];
