@@ -145,13 +145,16 @@ TEST_F(WindowedRunTest, FocusGoingAndComingIsReportedToTheGame) {
   EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
-TEST_F(WindowedRunTest, ResizeReachesTheUiAndQuitEndsTheRun) {
+TEST_F(WindowedRunTest, ResizeLaysOutForWhatTheWindowDrawsAndQuitEndsTheRun) {
   OPEN_OR_SKIP();
+  // A size only asked for (full screen that no window manager granted): the window still
+  // draws 400 x 300, and the interface is laid out and hit for that.
   events->push(input::ResizeEvent{{800, 450}});
   events->push(input::QuitEvent{});
   EXPECT_EQ(run->run(), 0);
   EXPECT_TRUE(engine.quitRequested());
-  EXPECT_EQ(ui.screenSize(), Vec2(800, 450));
+  EXPECT_EQ(ui.screenSize(), Vec2(run->window().drawableSize()));
+  EXPECT_EQ(ui.screenSize(), Vec2(400, 300));
 }
 
 TEST_F(WindowedRunTest, F12SavesWhatIsOnScreenIntoTheScreenshotFolder) {

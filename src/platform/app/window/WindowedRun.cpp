@@ -121,6 +121,7 @@ void WindowedRun::handle(const input::Event& event) {
     if (k->key == input::Key::F11) {
       if (k->down && !window_->setFullscreen(!window_->fullscreen()))
         engine_.log().warn("the window system refused to switch full screen");
+      if (k->down) followDrawable();
     } else if (k->key == input::Key::F12) {
       if (k->down) saveScreenshot(nextScreenshotPath(), false);
     } else if (k->down) {
@@ -128,8 +129,10 @@ void WindowedRun::handle(const input::Event& event) {
     } else {
       ui_.keyUp(input::keyName(k->key));
     }
-  } else if (const auto* r = std::get_if<input::ResizeEvent>(&event)) {
-    ui_.setScreenSize(Vec2(r->size));
+  } else if (std::holds_alternative<input::ResizeEvent>(event)) {
+    // The size the event names may be one only asked for (full screen with no window manager
+    // to grant it): the window's own drawable size decides.
+    followDrawable();
   } else if (const auto* f = std::get_if<input::FocusEvent>(&event)) {
     if (!f->focused) {
       ui_.cancelAllPointers();
@@ -139,6 +142,13 @@ void WindowedRun::handle(const input::Event& event) {
   } else if (std::holds_alternative<input::QuitEvent>(event)) {
     engine_.requestQuit();
   }
+}
+
+void WindowedRun::followDrawable() {
+  const glm::ivec2 size = window_->drawableSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  ui_.setScreenSize(Vec2(size));
+  if (auto* sdl = dynamic_cast<input::SdlEventSource*>(events_.get())) sdl->setScreenSize(size);
 }
 
 void WindowedRun::endFrame(Engine&) {

@@ -82,6 +82,8 @@ class WindowedRun final : private Subsystem {
   void beginFrame(Engine&) override;
   void endFrame(Engine&) override;
   void handle(const input::Event& event);
+  // The UI and the touches take the window's real drawable size.
+  void followDrawable();
   void saveScreenshot(const std::string& path, bool timed);
   void collectScreenshots(bool wait);
   std::string nextScreenshotPath();

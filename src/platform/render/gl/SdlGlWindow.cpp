@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlLibrary.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace platform::render {
@@ -80,6 +81,9 @@ SdlGlWindow::SdlGlWindow(const WindowOptions& options) {
                       std::to_string(options.size.y) + " window: " + reason);
   }
   context_ = sdl::api().GL_CreateContext(window_);
+  // SDL draws through GLX on X unless told to use EGL.
+  const char* egl = std::getenv("SDL_VIDEO_X11_FORCE_EGL");
+  x11_ = context_ && videoDriver() == "x11" && !(egl && *egl && std::string_view(egl) != "0");
   if (!context_) {
     const std::string reason = sdl::api().GetError();
     sdl::api().DestroyWindow(window_);
@@ -102,9 +106,16 @@ void SdlGlWindow::makeCurrent() {
 
 void SdlGlWindow::swapBuffers() { sdl::api().GL_SwapWindow(window_); }
 
+std::optional<glm::ivec2> glxDrawableSize();  // GlxDrawableSize.cpp
+
 glm::ivec2 SdlGlWindow::drawableSize() const {
   glm::ivec2 size{0};
   sdl::api().GL_GetDrawableSize(window_, &size.x, &size.y);
+  // On X the server knows the window's real size; SDL's may be one it only asked for (full
+  // screen without a window manager to grant it). Everything laid out, drawn and hit follows
+  // what the window really is.
+  if (x11_ && sdl::api().GL_GetCurrentContext() == context_)
+    if (const auto real = glxDrawableSize()) size = *real;
   return size;
 }
 

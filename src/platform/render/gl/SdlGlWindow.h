@@ -57,6 +57,7 @@ class SdlGlWindow final : public GlContext {
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
+  bool x11_ = false;         // on X with GLX: the server is asked for the window's size
   bool offscreen_ = false;
 };
 
