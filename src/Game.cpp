@@ -152,7 +152,11 @@ struct Game::Impl {
     if (!options.screenshotFile.empty())
       if (const std::string no = inputs.refusal(options.screenshotFile, "--screenshot"); !no.empty())
         throw std::runtime_error(no);
-    if (!options.events.empty()) {
+    if (options.events == "-") {
+      // The event stream on standard output, beside the script's prints (in the page: the
+      // console).
+      engine->events().addSink([](const json& e) { std::cout << jsonLine(e) << "\n" << std::flush; });
+    } else if (!options.events.empty()) {
       if (const std::string no = inputs.refusal(options.events, "--events"); !no.empty()) throw std::runtime_error(no);
       try {
         eventsFile = std::make_unique<app::OutputFile>(options.events);

@@ -16,6 +16,7 @@
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) noteNotKept('writing to IndexedDB failed: ' + error);
+      else if (params.get('script') || params.get('events')) console.log(JSON.stringify({ type: 'page', what: 'synced' }));
       if (again) { again = false; syncOut(); }
     });
   }
@@ -30,15 +31,34 @@
   // virtual clock; prints and events reach the console as one JSON line each.
   const script = params.get('script');
   if (script) {
-    const args = ['--headless', '--script', '/run.script', '--events', '/dev/stdout'];
+    const args = ['--headless', '--script', '/run.script', '--events', '-'];
+    if (params.get('config')) args.push('--config', '/run-config.json');
     if (params.get('seed')) args.push('--seed', params.get('seed'));
     Module.arguments = args;
+    Module.postRun = (Module.postRun || []).concat(function () {
+      console.log(JSON.stringify({ type: 'page', what: 'finished' }));
+    });
+  } else if (params.get('events')) {
+    // The game's event stream on the console while it plays in the page (for tests).
+    Module.arguments = ['--events', '-'];
   }
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(DATA);
     ENV.COMMANDO_DATA_DIR = DATA;
+    // A settings file for the run, fetched like the script (?config=PATH).
+    const config = params.get('config');
+    if (script && config) {
+      addRunDependency('config');
+      fetch(config).then((reply) => reply.text()).then((text) => {
+        FS.writeFile('/run-config.json', text);
+        removeRunDependency('config');
+      }).catch((error) => {
+        console.error('commando: cannot read the settings ' + config + ': ' + error);
+        removeRunDependency('config');
+      });
+    }
     if (script) {
       addRunDependency('script');
       fetch(script).then(function (reply) {

@@ -13,6 +13,7 @@ struct FetchTransport::Transfer {
   bool finished = false;
   bool tooLarge = false;  // noted by a progress callback, acted on at the next poll
   bool cancelled = false;
+  bool closing = false;  // we are closing it: the callback that closing calls reports nothing
   TransferResult result;
 };
 
@@ -24,7 +25,9 @@ std::string tooLargeError(const WebLimits& limits) {
 
 void finish(emscripten_fetch_t* fetch, bool transferred) {
   auto* t = static_cast<FetchTransport::Transfer*>(fetch->userData);
+  if (t->closing) return;
   t->fetch = nullptr;
+  t->closing = true;
   if (t->cancelled || t->finished) {
     emscripten_fetch_close(fetch);
     return;
@@ -57,6 +60,15 @@ void onProgress(emscripten_fetch_t* fetch) {
     t->tooLarge = true;
 }
 
+// Closes a fetch of ours; a running one calls its error callback before this returns.
+void closeFetch(FetchTransport::Transfer& t) {
+  if (!t.fetch || t.closing) return;
+  t.closing = true;
+  emscripten_fetch_t* fetch = t.fetch;
+  t.fetch = nullptr;
+  emscripten_fetch_close(fetch);
+}
+
 }  // namespace
 
 FetchTransport::FetchTransport() = default;
@@ -64,7 +76,7 @@ FetchTransport::FetchTransport() = default;
 FetchTransport::~FetchTransport() {
   for (auto& [id, t] : transfers_) {
     t->cancelled = true;
-    if (t->fetch) emscripten_fetch_close(t->fetch);
+    closeFetch(*t);
   }
 }
 
@@ -94,7 +106,7 @@ void FetchTransport::cancel(TransferId id) {
   t.cancelled = true;
   // Closing a running fetch calls its error callback before it returns; the flag keeps
   // that from reporting anything.
-  if (t.fetch) emscripten_fetch_close(t.fetch);
+  closeFetch(t);
   transfers_.erase(found);
 }
 
@@ -104,8 +116,7 @@ std::vector<TransferResult> FetchTransport::poll() {
     Transfer& t = *it->second;
     if (!t.finished && t.tooLarge && t.fetch) {
       t.cancelled = true;
-      emscripten_fetch_close(t.fetch);
-      t.fetch = nullptr;
+      closeFetch(t);
       t.finished = true;
       t.result = {t.id, false, 0, tooLargeError(t.limits), {}};
     }
