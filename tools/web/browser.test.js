@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, readFileSync, existsSync, cpSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -67,8 +67,9 @@ function listen(page) {
   const waitFor = async (match, what, ms = 120000) => {
     const started = Date.now();
     for (;;) {
-      const found = json().find(match);
-      if (found) return found;
+      const all = json();
+      const found = all.findIndex((e, i) => match(e, i));
+      if (found >= 0) return all[found];
       if (errors.length) throw new Error(`${what}: the page failed: ${errors.join('; ')}`);
       if (Date.now() - started > ms) throw new Error(`${what}: not seen; the console said:\n${lines.slice(-20).join('\n')}`);
       await new Promise((r) => setTimeout(r, 50));
@@ -79,6 +80,11 @@ function listen(page) {
 
 before(async () => {
   assert.ok(existsSync(join(site, 'commando.wasm')), 'build the page first: scripts/web --build');
+  // The scripts as they are now, served beside the page.
+  for (const folder of ['scripts', 'web']) {
+    rmSync(join(site, 'tests', folder), { recursive: true, force: true });
+    cpSync(join(root, 'tests', folder), join(site, 'tests', folder), { recursive: true });
+  }
   const port = await freePort();
   server = spawn('python3', [join(root, 'tools', 'web', 'serve.py'), '--port', String(port), site], { stdio: 'ignore' });
   await waitForServer(port);
@@ -150,7 +156,7 @@ async function playInPage(page, script, seed) {
   await page.goto(`${base}?script=${encodeURIComponent(script)}&seed=${seed}&config=${encodeURIComponent(config)}`);
   await log.waitFor((e) => e.type === 'page' && e.what === 'finished', `${script} finished`, 300000);
   const finishedAt = log.json().length;
-  await log.waitFor((e, i) => e.type === 'page' && e.what === 'synced' && log.json().indexOf(e) >= finishedAt, 'settings kept');
+  await log.waitFor((e, i) => e.type === 'page' && e.what === 'synced' && i >= finishedAt, 'settings kept');
   return log.json().filter((e) => e.type !== 'page');
 }
 

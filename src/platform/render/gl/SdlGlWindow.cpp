@@ -27,7 +27,14 @@ bool set(const char* variable) {
 // hidden window of the running driver does the same job.
 void startVideo(bool offscreen) {
   if (const std::string why = sdl::loadError(); !why.empty()) throw RenderError(why);
+#ifdef __EMSCRIPTEN__
+  // The page has one driver, over its canvas; an offscreen window draws into the renderer's
+  // own framebuffer there and never shows.
+  const bool chooseOffscreen = false;
+  (void)offscreen;
+#else
   const bool chooseOffscreen = offscreen && sdl::api().WasInit(SDL_INIT_VIDEO) == 0;
+#endif
   if (chooseOffscreen) sdl::api().SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   const int result = sdl::api().InitSubSystem(SDL_INIT_VIDEO);
   if (chooseOffscreen) sdl::api().ResetHint(SDL_HINT_VIDEODRIVER);
