@@ -100,12 +100,17 @@ void WebSystem::landDecodedPictures() {
   std::erase_if(core_->abandoned, [](std::future<detail::WebCore::Decoded>& f) {
     return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
   });
-  // A picture lands in the poll after the one that found it fetched, whatever the machine:
-  // the decode had a frame to itself on the worker and, bounded by the limits, is waited for
-  // if it needs longer.
+  // On the virtual clock a picture lands in the poll after the one that found it fetched,
+  // whatever the machine: the decode had a frame to itself on the worker and, bounded by the
+  // limits, is waited for if it needs longer (the request holds the clock to the wall clock
+  // meanwhile). On the wall clock (a window) a frame never waits: the picture lands in the
+  // first poll that finds its decode done.
+  const bool virtualClock = core_->pacer != nullptr;
   for (auto it = core_->decoding.begin(); it != core_->decoding.end();) {
     auto& [id, d] = *it;
-    if (d.startedAt == polls_) {
+    const bool ready = virtualClock ? d.startedAt != polls_
+                                    : d.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!ready) {
       ++it;
       continue;
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/web/WebSystem.h"
@@ -119,6 +120,29 @@ TEST_F(WebSystemTest, PictureRepliesAreDecodedWithinTheSideLimit) {
   EXPECT_EQ(huge->pictureWidth, 0);
   ASSERT_EQ(wide->seen.size(), 1u);
   EXPECT_EQ(wide->seen[0].rfind("failed:", 0), 0u) << wide->seen[0];
+}
+
+// In a window, on the wall clock, frames do not wait for a decode; the picture still lands,
+// whole, in a frame that finds it done.
+TEST(WebSystemWallClock, APictureLandsWithItsPixelsInTheFrameThatFindsItDecoded) {
+  EngineConfig config;
+  config.virtualClock = false;
+  Engine engine(config);
+  auto* transport = new ScriptedTransport;
+  web::WebSystem web{engine, std::unique_ptr<web::WebTransport>(transport), testing_support::quickLimits()};
+  auto* f = engine.createObject("Fetcher")->addComponent<Fetcher>();
+  f->address = "http://127.0.0.1:1/small.png";
+  f->kind = web::ReplyKind::Picture;
+  engine.frame();
+  transport->finish(1, testing_support::pngOf(16, 8));
+  int frames = 0;
+  while (f->seen.empty() && frames < 100000) {
+    engine.frame();
+    ++frames;
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(f->seen.size(), 1u);
+  EXPECT_EQ(f->pictureWidth, 16);
 }
 
 TEST_F(WebSystemTest, ARequestOutlivingItsWebLayerReadsAsFailed) {
