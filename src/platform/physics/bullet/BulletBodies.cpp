@@ -11,6 +11,22 @@ namespace platform::physics {
 
 using namespace bullet_checks;
 
+namespace {
+
+// A freed slot if there is one (its generation moves on when it is freed), else a new one.
+template <class Slot>
+uint32_t takeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freed) {
+  if (freed.empty()) {
+    slots.emplace_back();
+    return static_cast<uint32_t>(slots.size() - 1);
+  }
+  const uint32_t slot = freed.back();
+  freed.pop_back();
+  return slot;
+}
+
+}  // namespace
+
 // --- Bodies --------------------------------------------------------------------------------
 
 BodyId BulletWorld::createBody(const BodyDesc& desc) {
@@ -22,14 +38,7 @@ BodyId BulletWorld::createBody(const BodyDesc& desc) {
   requireFinite(desc.velocity, "velocity");
   requireFinite(desc.angularVelocity, "angular velocity");
 
-  uint32_t slot;
-  if (!freeBodies_.empty()) {
-    slot = freeBodies_.back();
-    freeBodies_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(bodies_.size());
-    bodies_.emplace_back();
-  }
+  const uint32_t slot = takeSlot(bodies_, freeBodies_);
   BodySlot& b = bodies_[slot];
   b.alive = true;
   b.type = desc.type;
@@ -353,14 +362,7 @@ ColliderId BulletWorld::createCollider(BodyId body, const ColliderDesc& desc) {
     fail("mesh and height-field colliders cannot be solid on a dynamic body");
   }
 
-  uint32_t slot;
-  if (!freeColliders_.empty()) {
-    slot = freeColliders_.back();
-    freeColliders_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(colliders_.size());
-    colliders_.emplace_back();
-  }
+  const uint32_t slot = takeSlot(colliders_, freeColliders_);
   ColliderSlot& c = colliders_[slot];
   c.alive = true;
   c.body = bslot;
