@@ -1,11 +1,13 @@
 // Plays automation scripts through the game as the executable does (same systems, same
 // settings, virtual clock) and times every frame a player would see in the gameplay scene:
 //
-//   bench_play [--draw] [--mix] [--config FILE] [--data-dir DIR] SCRIPT...
+//   bench_play [--draw] [--mix] [--mix-to FILE] [--config FILE] [--data-dir DIR] SCRIPT...
 //
 // --draw   draws every frame offscreen at 1280x720 and waits for the rasteriser (set
 //          LP_NUM_THREADS=1 for one rasteriser thread); otherwise nothing is drawn.
 // --mix    mixes every sample as a sound card would (a headless run mixes only recordings).
+// --mix-to FILE  mixes, and writes the whole mix to FILE as raw interleaved stereo 32-bit
+//          floats, to compare what a player hears from one build to the next.
 // Several scripts play one after another in one game, as a player goes from level to level:
 // each without its `quit` and screenshots, its random numbers seeded as for a run of its own.
 // Prints one JSON line: the frames of the gameplay scene (count, median, p95, p99, slowest,
@@ -50,19 +52,30 @@ double ms(double s) { return std::round(s * 1e6) / 1e3; }
 // drawing and the rasteriser's finish included.
 class FrameClock final : public Subsystem {
  public:
-  FrameClock(Engine& engine, render::GlRenderer* gl, audio::VirtualAudioDevice* mixing)
+  FrameClock(Engine& engine, render::GlRenderer* gl, audio::VirtualAudioDevice* mixing,
+             const std::string& mixTo)
       : engine_(engine), gl_(gl), mixing_(mixing) {
+    if (!mixTo.empty()) {
+      mixFile_.open(mixTo, std::ios::binary | std::ios::trunc);
+      if (!mixFile_) throw std::runtime_error(mixTo + ": cannot write the mix");
+    }
     engine_.events().addSink("scene", [this](const json& e) { scene_ = e["index"].get<int>(); });
     engine_.addSubsystem(this);
     if (mixing_) mixing_->startRecording();
   }
-  ~FrameClock() override { engine_.removeSubsystem(this); }
+  ~FrameClock() override {
+    engine_.removeSubsystem(this);
+    keepMix();
+  }
 
   void endFrame(Engine&) override {
     if (gl_) gl_->finish();
     // Mixed into a recording that is emptied every few seconds: the samples are made, the
     // memory stays flat.
-    if (mixing_ && mixing_->recording().size() > 4 * 48000 * 2) mixing_->startRecording();
+    if (mixing_ && mixing_->recording().size() > 4 * 48000 * 2) {
+      keepMix();
+      mixing_->startRecording();
+    }
     const double t = now();
     if (last_ > 0 && scene_ == kGameplayScene && lastScene_ == kGameplayScene) frames.push_back(t - last_);
     last_ = t;
@@ -72,6 +85,13 @@ class FrameClock final : public Subsystem {
   std::vector<double> frames;
 
  private:
+  void keepMix() {
+    if (!mixFile_.is_open() || !mixing_) return;
+    const std::vector<float>& mixed = mixing_->recording();
+    mixFile_.write(reinterpret_cast<const char*>(mixed.data()), std::streamsize(mixed.size() * sizeof(float)));
+  }
+
+  std::ofstream mixFile_;
   Engine& engine_;
   render::GlRenderer* gl_;
   audio::VirtualAudioDevice* mixing_;
@@ -106,6 +126,7 @@ double residentMb() {
 
 int main(int argc, char** argv) {
   bool draw = false, mix = false;
+  std::string mixTo;
   GameOptions options;
   options.headless = true;
   std::vector<std::string> scripts;
@@ -113,11 +134,12 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--draw") draw = true;
     else if (a == "--mix") mix = true;
+    else if (a == "--mix-to" && i + 1 < argc) mix = true, mixTo = argv[++i];
     else if (a == "--config" && i + 1 < argc) options.config = argv[++i];
     else if (a == "--data-dir" && i + 1 < argc) options.dataDir = argv[++i];
     else if (!a.empty() && a[0] != '-') scripts.push_back(a);
     else {
-      std::cerr << "usage: bench_play [--draw] [--mix] [--config FILE] [--data-dir DIR] SCRIPT...\n";
+      std::cerr << "usage: bench_play [--draw] [--mix] [--mix-to FILE] [--config FILE] [--data-dir DIR] SCRIPT...\n";
       return 2;
     }
   }
@@ -146,7 +168,7 @@ int main(int argc, char** argv) {
       if (mix)
         if (audio::AudioSystem* a = audio::AudioSystem::of(engine))
           device = dynamic_cast<audio::VirtualAudioDevice*>(&a->device());
-      clock = std::make_unique<FrameClock>(engine, gl, device);
+      clock = std::make_unique<FrameClock>(engine, gl, device, mixTo);
     };
     int code = 0;
     std::vector<double> frames, resident;

@@ -7,17 +7,43 @@
 
 namespace platform::audio {
 
+std::int16_t toPcm16(float sample) {
+  if (!(sample == sample)) return 0;  // NaN
+  return std::int16_t(std::clamp<long>(std::lround(double(sample) * 32768.0), -32768, 32767));
+}
+
+std::vector<std::int16_t> toPcm16(std::span<const float> samples) {
+  std::vector<std::int16_t> out(samples.size());
+  std::transform(samples.begin(), samples.end(), out.begin(), [](float s) { return toPcm16(s); });
+  return out;
+}
+
+std::vector<float> ClipSamples::copy() const {
+  std::vector<float> out(size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = (*this)[i];
+  return out;
+}
+
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
-    : name_(std::move(name)), channels_(channels), frames_(0), samples_(std::move(samples)) {
+    : name_(std::move(name)), channels_(channels), frames_(0), pcm16Kept_(false), floats_(std::move(samples)) {
+  check(floats_.size());
+}
+
+AudioClip::AudioClip(std::string name, int channels, std::vector<std::int16_t> samples)
+    : name_(std::move(name)), channels_(channels), frames_(0), pcm16Kept_(true), pcm16_(std::move(samples)) {
+  check(pcm16_.size());
+}
+
+void AudioClip::check(std::size_t samples) {
   if (channels_ != 1 && channels_ != 2) {
     throw AudioError("audio clip \"" + name_ + "\": " + std::to_string(channels_) +
                      " channels; only mono and stereo are supported");
   }
-  if (samples_.size() % std::size_t(channels_) != 0) {
-    throw AudioError("audio clip \"" + name_ + "\": " + std::to_string(samples_.size()) +
+  if (samples % std::size_t(channels_) != 0) {
+    throw AudioError("audio clip \"" + name_ + "\": " + std::to_string(samples) +
                      " samples do not make whole stereo frames");
   }
-  frames_ = std::int64_t(samples_.size()) / channels_;
+  frames_ = std::int64_t(samples) / channels_;
 }
 
 ClipRef AudioClip::fromInterleaved(std::string name, int channels, int sampleRate,
@@ -30,6 +56,11 @@ ClipRef AudioClip::fromInterleaved(std::string name, int channels, int sampleRat
     samples = resample(samples, channels, sampleRate, kSampleRate);
   }
   return std::make_shared<const AudioClip>(std::move(name), channels, std::move(samples));
+}
+
+ClipRef AudioClip::asPcm16(ClipRef clip) {
+  if (!clip || clip->isPcm16()) return clip;
+  return std::make_shared<const AudioClip>(clip->name(), clip->channels(), toPcm16(clip->floatSamples()));
 }
 
 std::vector<float> resample(std::span<const float> samples, int channels, int fromRate,

@@ -52,7 +52,7 @@ ClipRef ClipLibrary::kept(std::string_view name) const {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
   try {
-    ClipRef clip = loadWav(path);
+    ClipRef clip = AudioClip::asPcm16(loadWav(path));
     return clip->name() == name ? clip : nullptr;
   } catch (const std::exception&) {
     return nullptr;  // damaged: made again, and written over
@@ -67,7 +67,7 @@ void ClipLibrary::keep(const AudioClip& clip) const {
   if (error) return;
   // Written beside its place and renamed over it, so a reader never finds half a sound.
   const auto path = folder / (clip.name() + ".wav");
-  const auto bytes = encodeWav(clip, WavFormat::Float32);  // exactly the samples made
+  const auto bytes = encodeWav(clip, WavFormat::Pcm16);  // exactly the samples made
   try {
     app::writeOutputFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (const app::OutputFileError&) {

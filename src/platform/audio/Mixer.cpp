@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace platform::audio {
 namespace {
@@ -23,8 +24,11 @@ SourceSettings sanitised(SourceSettings s) {
 // linear interpolation) and moving it by `step` per frame, with gains moving linearly.
 // Returns false once a non-looping clip has played its last frame. With no channels it only
 // moves `pos` exactly as mixing would, for audio that nobody listens to.
-template <int Channels>
-bool mixFrames(const float* data, std::int64_t frames, bool loop, double& pos, double step,
+inline float level(float s) { return s; }
+inline float level(std::int16_t s) { return float(s) * kPcm16Scale; }  // exact: a power of two
+
+template <int Channels, class Sample = float>
+bool mixFrames(const Sample* data, std::int64_t frames, bool loop, double& pos, double step,
                float* out, int count, float gainLeft, float gainRight, float deltaLeft,
                float deltaRight) {
   auto frame = [&](int k, std::int64_t i, std::int64_t j) {
@@ -32,11 +36,11 @@ bool mixFrames(const float* data, std::int64_t frames, bool loop, double& pos, d
       const auto f = float(pos - double(i));
       float l, r;
       if constexpr (Channels == 1) {
-        const float a = data[i], b = j >= 0 ? data[j] : 0.0f;
+        const float a = level(data[i]), b = j >= 0 ? level(data[j]) : 0.0f;
         l = r = a + (b - a) * f;
       } else {
-        const float al = data[2 * i], ar = data[2 * i + 1];
-        const float bl = j >= 0 ? data[2 * j] : 0.0f, br = j >= 0 ? data[2 * j + 1] : 0.0f;
+        const float al = level(data[2 * i]), ar = level(data[2 * i + 1]);
+        const float bl = j >= 0 ? level(data[2 * j]) : 0.0f, br = j >= 0 ? level(data[2 * j + 1]) : 0.0f;
         l = al + (bl - al) * f;
         r = ar + (br - ar) * f;
       }
@@ -437,15 +441,20 @@ bool Mixer::mixVoice(Voice& v, float* out, int frames, std::int64_t blockStart) 
   }
 
   const AudioClip& clip = *v.clip;
+  auto mixFrom = [&](const auto* data, int from, int to, float gainLeft, float gainRight, float dl, float dr) {
+    using Sample = std::remove_cv_t<std::remove_pointer_t<decltype(data)>>;
+    return clip.channels() == 1
+               ? mixFrames<1, Sample>(data, clip.frames(), loop, v.position, v.step, out + 2 * from,
+                                      to - from, gainLeft, gainRight, dl, dr)
+               : mixFrames<2, Sample>(data, clip.frames(), loop, v.position, v.step, out + 2 * from,
+                                      to - from, gainLeft, gainRight, dl, dr);
+  };
   auto mix = [&](int from, int to, float gainLeft, float gainRight, float dl, float dr) {
     if (v.step <= 0) return true;  // a held voice keeps its place in silence
     if (!out)
-      return mixFrames<0>(nullptr, clip.frames(), loop, v.position, v.step, nullptr, to - from, 0, 0, 0, 0);
-    return clip.channels() == 1
-               ? mixFrames<1>(clip.samples().data(), clip.frames(), loop, v.position, v.step,
-                              out + 2 * from, to - from, gainLeft, gainRight, dl, dr)
-               : mixFrames<2>(clip.samples().data(), clip.frames(), loop, v.position, v.step,
-                              out + 2 * from, to - from, gainLeft, gainRight, dl, dr);
+      return mixFrames<0, float>(nullptr, clip.frames(), loop, v.position, v.step, nullptr, to - from, 0, 0, 0, 0);
+    return clip.isPcm16() ? mixFrom(clip.pcm16Samples().data(), from, to, gainLeft, gainRight, dl, dr)
+                          : mixFrom(clip.floatSamples().data(), from, to, gainLeft, gainRight, dl, dr);
   };
 
   const int from = int(std::max<std::int64_t>(0, v.startFrame - blockStart));

@@ -160,7 +160,8 @@ ClipRef Canvas::finish(std::string name, float peak) {
       }
     }
   }
-  return std::make_shared<const AudioClip>(std::move(name), channels_, std::move(samples_));
+  // Kept as 16-bit samples, as the cache and the sound card take them.
+  return std::make_shared<const AudioClip>(std::move(name), channels_, toPcm16(samples_));
 }
 
 void addNote(Canvas& canvas, const Note& note) {

@@ -160,6 +160,12 @@ ClipRef decode(std::span<const std::uint8_t> bytes, const std::string& name,
   if (data.empty()) throw AudioError(where + ": WAV has no audio frames");
 
   const std::size_t sampleBytes = std::size_t(format->bits / 8);
+  if (format->tag == kTagPcm && format->bits == 16 && format->sampleRate == kSampleRate) {
+    // Kept as they are: the clip holds 16-bit samples too.
+    std::vector<std::int16_t> pcm(data.size() / 2);
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(readU16(data.data() + 2 * i));
+    return std::make_shared<const AudioClip>(name, format->channels, std::move(pcm));
+  }
   std::vector<float> samples(data.size() / sampleBytes);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = decodeSample(data.data() + i * sampleBytes, *format);
@@ -213,7 +219,7 @@ std::vector<std::uint8_t> encodeWav(std::span<const float> interleaved, int chan
         out.push_back(std::uint8_t(quantise(v, 128, -128, 127) + 128));
         break;
       case WavFormat::Pcm16:
-        put16(out, std::uint32_t(quantise(v, 32768, -32768, 32767)));
+        put16(out, std::uint16_t(toPcm16(v)));
         break;
       case WavFormat::Pcm24: {
         const auto s = std::uint32_t(quantise(v, 8388608, -8388608, 8388607));
@@ -234,7 +240,9 @@ std::vector<std::uint8_t> encodeWav(std::span<const float> interleaved, int chan
 }
 
 std::vector<std::uint8_t> encodeWav(const AudioClip& clip, WavFormat format) {
-  return encodeWav(clip.samples(), clip.channels(), kSampleRate, format);
+  if (!clip.isPcm16()) return encodeWav(clip.floatSamples(), clip.channels(), kSampleRate, format);
+  // Each 16-bit sample is exact as a float, so a 16-bit file gets back the very samples.
+  return encodeWav(clip.samples().copy(), clip.channels(), kSampleRate, format);
 }
 
 void saveWav(const std::filesystem::path& path, const AudioClip& clip, WavFormat format) {

@@ -56,8 +56,10 @@ TEST(ClipLibrary, LooksUpByNameAndListsNamesSorted) {
 }
 
 bool sameSamples(const AudioClip& a, const AudioClip& b) {
-  return a.channels() == b.channels() && a.samples().size() == b.samples().size() &&
-         std::memcmp(a.samples().data(), b.samples().data(), a.samples().size() * sizeof(float)) == 0;
+  if (a.channels() != b.channels() || a.samples().size() != b.samples().size()) return false;
+  for (std::size_t i = 0; i < a.samples().size(); ++i)
+    if (a.samples()[i] != b.samples()[i]) return false;
+  return true;
 }
 
 TEST(ClipLibrary, KeptSoundsAreReadBackSampleForSample) {
@@ -73,12 +75,16 @@ TEST(ClipLibrary, KeptSoundsAreReadBackSampleForSample) {
     EXPECT_TRUE(sameSamples(*first.get(name), *library().get(name)));
   }
   ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  // Kept as 16-bit samples, in memory and on disk alike.
+  EXPECT_TRUE(library().get(name)->isPcm16());
+  EXPECT_TRUE(loadWav(file)->isPcm16());
+  EXPECT_EQ(std::filesystem::file_size(file), 44 + 2 * library().get(name)->samples().size());
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
 
   // Read back: the file's samples, proven by changing one of them on disk.
   auto bytes = encodeWav(*loadWav(file), WavFormat::Float32);
   const ClipRef original = library().get(name);
-  std::vector<float> marked(original->samples().begin(), original->samples().end());
+  std::vector<float> marked = original->samples().copy();
   marked[0] = 0.25f;
   const AudioClip markedClip(name, original->channels(), marked);
   saveWav(file, markedClip, WavFormat::Float32);
@@ -112,10 +118,7 @@ TEST(Synthesiser, SameNameGivesTheSameSamplesEveryTime) {
     const ClipRef again = synthesiseClip(name);
     const ClipRef first = library().get(name);
     ASSERT_EQ(again->samples().size(), first->samples().size()) << name;
-    EXPECT_EQ(std::memcmp(again->samples().data(), first->samples().data(),
-                          again->samples().size() * sizeof(float)),
-              0)
-        << name;
+    EXPECT_TRUE(sameSamples(*again, *first)) << name;
   }
 }
 

@@ -494,6 +494,53 @@ TEST(MixerInstances, TwoMixersAreIndependent) {
 // Headless runs mix nothing unless something records; sounds must still start, end, steal
 // voices and keep their places to the sample, so that a recording started later hears exactly
 // what it would have.
+// A clip kept as 16-bit samples sounds exactly as the float clip of the same values, through
+// pitch, loops, the stereo path, placement and the declick fade.
+TEST(MixerPcm16, MixesAsTheFloatClipOfTheSameSamples) {
+  struct Case {
+    int channels;
+    float pitch;
+    bool loop;
+    float spatialBlend;
+  };
+  for (const Case c : {Case{1, 1.0f, false, 0}, Case{1, 0.73f, true, 0}, Case{2, 1.0f, true, 0.5f},
+                       Case{2, 1.37f, false, 1}}) {
+    SCOPED_TRACE("channels " + std::to_string(c.channels) + " pitch " + std::to_string(c.pitch));
+    std::vector<std::int16_t> pcm(std::size_t(c.channels * 7001));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+      pcm[i] = std::int16_t(std::lround(32767 * std::sin(0.013 * double(i)) * (i % 3 == 0 ? -1 : 1)));
+    pcm[0] = -32768;  // the far end of the range too
+    std::vector<float> same(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) same[i] = float(pcm[i]) / 32768.0f;
+    const ClipRef clips[2] = {std::make_shared<const AudioClip>("pcm16", c.channels, pcm),
+                              std::make_shared<const AudioClip>("float", c.channels, same)};
+    ASSERT_TRUE(clips[0]->isPcm16());
+    ASSERT_FALSE(clips[1]->isPcm16());
+    std::vector<float> heard[2];
+    for (int k = 0; k < 2; ++k) {
+      VirtualAudioDevice device;
+      device.startRecording();
+      Mixer& m = device.mixer();
+      SourceSettings settings;
+      settings.clip = clips[k];
+      settings.pitch = c.pitch;
+      settings.loop = c.loop;
+      settings.volume = 0.8f;
+      settings.spatialBlend = c.spatialBlend;
+      settings.position = {2, 0, 1};
+      const SourceId source = m.createSource(settings);
+      m.play(source);
+      m.playOneShot(source, clips[k], 0.5f);
+      device.advance(0.1);
+      m.stop(source);
+      device.advance(0.05);
+      heard[k] = device.recording();
+    }
+    EXPECT_GT(firstSoundingFrame(heard[0]), -1);
+    EXPECT_EQ(heard[0], heard[1]);
+  }
+}
+
 TEST(MixerUnheard, MovesEveryVoiceExactlyAsMixingWould) {
   VirtualAudioDevice heard(MixerConfig{.maxVoices = 4}), unheard(MixerConfig{.maxVoices = 4});
   heard.startRecording();

@@ -55,6 +55,34 @@ INSTANTIATE_TEST_SUITE_P(Formats, WavRoundTrip,
                                            RoundTrip{WavFormat::Pcm32, 1, 1e-7f},
                                            RoundTrip{WavFormat::Float32, 2, 0.0f}));
 
+TEST(Wav, SixteenBitFilesAreKeptAsTheirVerySamples) {
+  std::vector<std::int16_t> pcm{0, 1, -1, 32767, -32768, 12345, -54, 7};
+  const AudioClip clip("pcm", 2, pcm);
+  const auto bytes = encodeWav(clip, WavFormat::Pcm16);
+  EXPECT_EQ(bytes.size(), 44 + 2 * pcm.size());
+  const ClipRef back = decodeWav(bytes, "pcm");
+  ASSERT_TRUE(back->isPcm16());
+  EXPECT_EQ(std::vector<std::int16_t>(back->pcm16Samples().begin(), back->pcm16Samples().end()), pcm);
+  EXPECT_EQ(back->samples()[4], -1.0f);
+  EXPECT_EQ(back->samples()[1], 1.0f / 32768);
+  // A 16-bit clip written as floats reads back as the same values.
+  const ClipRef floats = decodeWav(encodeWav(clip, WavFormat::Float32), "pcm");
+  ASSERT_FALSE(floats->isPcm16());
+  for (std::size_t i = 0; i < pcm.size(); ++i) EXPECT_EQ(floats->samples()[i], clip.samples()[i]) << i;
+  EXPECT_EQ(AudioClip::asPcm16(floats)->pcm16Samples().size(), pcm.size());
+  for (std::size_t i = 0; i < pcm.size(); ++i) EXPECT_EQ(AudioClip::asPcm16(floats)->pcm16Samples()[i], pcm[i]) << i;
+}
+
+TEST(Wav, FloatsBecomeTheNearest16BitSample) {
+  const struct {
+    float in;
+    std::int16_t out;
+  } cases[] = {{0.0f, 0},          {1.0f / 32768, 1},      {0.4f / 32768, 0},  {0.6f / 32768, 1},
+               {-0.6f / 32768, -1}, {1.0f, 32767},          {1.5f, 32767},      {-1.0f, -32768},
+               {-2.0f, -32768},     {0.5f, 16384},          {std::nanf(""), 0}};
+  for (const auto& c : cases) EXPECT_EQ(toPcm16(c.in), c.out) << c.in;
+}
+
 TEST(Wav, OtherSampleRatesAreResampledTo48kHz) {
   for (const int rate : {8000, 22050, 44100, 96000}) {
     const std::int64_t frames = rate / 2;
