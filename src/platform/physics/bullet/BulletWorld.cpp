@@ -90,7 +90,13 @@ class NoPairs final : public btOverlapFilterCallback {
 BulletWorld::BulletWorld(const WorldSettings& settings) : gravity_(settings.gravity) {
   requireFinite(gravity_, "gravity");
   layerMatrix_.fill(kAllLayers);
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet fills a pool of 4096 contact manifolds and 4096 pair algorithms up front (about
+  // 4 MB, every page written); a level keeps a few dozen of each. Past the pools' end Bullet
+  // takes them from the heap, so a smaller pool changes nothing but the memory.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
