@@ -23,6 +23,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)  # screenshots are compressed by zlib
 find_package(JPEG REQUIRED)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
