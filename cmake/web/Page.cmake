@@ -19,7 +19,7 @@ target_link_options(commando PRIVATE
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
 set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/tools/web/pre.js"
-  "${PROJECT_SOURCE_DIR}/tools/web/library.js")
+  "${PROJECT_SOURCE_DIR}/tools/web/library.js" "${PROJECT_SOURCE_DIR}/src/platform/web/fetch/fetch_library.js")
 # The packed data follows the shipped files.
 file(GLOB_RECURSE shipped CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*" "${PROJECT_SOURCE_DIR}/config/*")
 set_property(TARGET commando APPEND PROPERTY LINK_DEPENDS ${shipped})

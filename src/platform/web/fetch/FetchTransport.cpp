@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+// fetch_library.js
+extern "C" {
+int commando_fetch_address_ok(const char* address);
+void commando_fetch_abort(unsigned int id);
+}
+
 namespace platform::web {
 
 struct FetchTransport::Transfer {
@@ -60,12 +66,15 @@ void onProgress(emscripten_fetch_t* fetch) {
     t->tooLarge = true;
 }
 
-// Closes a fetch of ours; a running one calls its error callback before this returns.
+// Closes a fetch of ours. A running one has its browser request stopped first (closing alone
+// would free the fetch under a request that still calls back with it); emscripten_fetch_close
+// then calls its error callback before it returns, which `closing` silences.
 void closeFetch(FetchTransport::Transfer& t) {
   if (!t.fetch || t.closing) return;
   t.closing = true;
   emscripten_fetch_t* fetch = t.fetch;
   t.fetch = nullptr;
+  commando_fetch_abort(fetch->id);
   emscripten_fetch_close(fetch);
 }
 
@@ -84,18 +93,30 @@ TransferId FetchTransport::start(const std::string& url, const WebLimits& limits
   auto t = std::make_unique<Transfer>();
   t->id = ++last_;
   t->limits = limits;
+  Transfer* raw = t.get();
+  transfers_.emplace(raw->id, std::move(t));
+  if (!commando_fetch_address_ok(url.c_str())) {
+    raw->finished = true;
+    raw->result = {raw->id, false, 0, "the browser cannot open the address " + url, {}};
+    return raw->id;
+  }
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  // Straight to the network: never a reply kept in IndexedDB under the address.
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
   attr.timeoutMSecs = static_cast<unsigned long>(limits.totalTimeoutSeconds * 1000);
-  attr.userData = t.get();
+  attr.userData = raw;
   attr.onsuccess = onSuccess;
   attr.onerror = onError;
   attr.onprogress = onProgress;
-  Transfer* raw = t.get();
-  transfers_.emplace(raw->id, std::move(t));
-  raw->fetch = emscripten_fetch(&attr, url.c_str());
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
+  // A request the browser refuses at once has called back (and been closed) already.
+  if (!raw->closing) raw->fetch = fetch;
+  if (!fetch && !raw->finished) {
+    raw->finished = true;
+    raw->result = {raw->id, false, 0, "the browser refused the request", {}};
+  }
   return raw->id;
 }
 

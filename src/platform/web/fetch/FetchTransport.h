@@ -1,7 +1,9 @@
 #pragma once
 // The network in the browser, through emscripten's fetch (the page's XMLHttpRequest): the
 // browser moves the bytes between frames and its callbacks only note the outcome; poll()
-// hands the finished transfers back at the frame's boundary, as the curl transport does.
+// hands the finished transfers back at the frame's boundary, as the curl transport does. A
+// transfer cancelled, or still running when the transport goes, has its browser request stopped
+// there and then: nothing of it calls back later.
 //
 // Limits as the browser allows: the total time-out and the largest reply are ours (a reply
 // that says or turns out to be larger fails); the browser follows redirects itself, at most
