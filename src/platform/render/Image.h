@@ -9,7 +9,7 @@
 namespace platform::render {
 
 // An RGBA8 picture on the CPU, rows from the top down: textures, pictures from web replies,
-// screenshots. Decoding and encoding go through stb_image / stb_image_write; failures throw
+// screenshots. Decoding goes through stb_image, PNG encoding through zlib; failures throw
 // RenderError naming the file and the reason, and leave nothing half-made.
 class Image {
  public:
