@@ -150,8 +150,9 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bench-play-" + std::to_string(::getpid()) + ".script");
-    const bool row = scripts.size() > 1;
-    options.script = row ? forRow(scripts[0], scratch) : scripts[0];
+    // Even a script played alone goes without its screenshots: a screenshot's renderer of its
+    // own is no frame a player sees.
+    options.script = forRow(scripts[0], scratch);
     std::unique_ptr<app::OffscreenRendering> offscreen;
     std::unique_ptr<FrameClock> clock;
     options.onReady = [&](Engine& engine) {
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
       clock.reset();
       offscreen.reset();
     }
-    if (row) std::filesystem::remove(scratch);
+    std::filesystem::remove(scratch);
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
     const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 1.0 / 60.0; });

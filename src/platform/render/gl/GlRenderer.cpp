@@ -235,6 +235,11 @@ PixelReadback GlRenderer::readPixels() {
 void GlRenderer::finish() {
   context_.makeCurrent();
   glFinish();
+#ifdef __EMSCRIPTEN__
+  // WebGL's finish only flushes; reading a pixel back waits for every command before it.
+  std::uint8_t pixel[4];
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#endif
 }
 
 }  // namespace platform::render
