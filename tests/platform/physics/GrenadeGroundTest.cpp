@@ -63,6 +63,9 @@ class GrenadeGroundTest : public PhysicsFixture {
     world->addRelativeTorque(b, Vec3(5.0f, 2.5f, 0.0f), ForceMode::Impulse);
     return b;
   }
+
+  // A spent rifle case: 8 x 8 x 22 mm.
+  static constexpr Vec3 kCaseHalf{0.004f, 0.004f, 0.011f};
 };
 
 TEST_F(GrenadeGroundTest, EveryThrowLandsAndRestsOnTheSurface) {
@@ -104,18 +107,27 @@ TEST_F(GrenadeGroundTest, FastBodiesStillSlideAndLeaveSurfaces) {
 }
 
 TEST_F(GrenadeGroundTest, FastBodiesStopAtThinWallsButNotAtIgnoredOnesOrTriggers) {
-  // A 2 cm board across the way, a trigger before it, and a board the ball is told to ignore.
-  staticBox(Vec3(0.0f, 0.0f, 2.0f), Vec3(5.0f, 5.0f, 0.01f), 0, true);
-  staticBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(5.0f, 5.0f, 0.01f));
-  const ColliderId ghost = staticBox(Vec3(20.0f, 0.0f, 5.0f), Vec3(5.0f, 5.0f, 0.01f));
-  world->setGravity(Vec3(0.0f));
-  const BodyId stopped = world->body(dynamicSphere(Vec3(0.0f), kRadius));
-  const ColliderId passing = dynamicSphere(Vec3(20.0f, 0.0f, 0.0f), kRadius);
-  world->ignoreCollision(passing, ghost, true);
-  for (const BodyId b : {stopped, world->body(passing)}) world->setVelocity(b, Vec3(0, 0, 40));
-  run(25, kStepTime);
-  EXPECT_LT(world->pose(stopped).position.z, 5.0f);
-  EXPECT_GT(world->pose(world->body(passing)).position.z, 15.0f);
+  // A 2 cm board across the way, a trigger before it, and a board the body is told to ignore;
+  // for a grenade and for a spent case.
+  for (const bool grenade : {true, false}) {
+    SCOPED_TRACE(grenade ? "grenade" : "case");
+    world = createBulletWorld();
+    staticBox(Vec3(0.0f, 0.0f, 2.0f), Vec3(5.0f, 5.0f, 0.01f), 0, true);
+    staticBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(5.0f, 5.0f, 0.01f));
+    const ColliderId ghost = staticBox(Vec3(20.0f, 0.0f, 5.0f), Vec3(5.0f, 5.0f, 0.01f));
+    world->setGravity(Vec3(0.0f));
+    const auto fast = [&](const Vec3& at) {
+      if (grenade) return dynamicSphere(at, kRadius);
+      return collider(body(BodyType::Dynamic, at), BoxShape{kCaseHalf});
+    };
+    const BodyId stopped = world->body(fast(Vec3(0.0f)));
+    const ColliderId passing = fast(Vec3(20.0f, 0.0f, 0.0f));
+    world->ignoreCollision(passing, ghost, true);
+    for (const BodyId b : {stopped, world->body(passing)}) world->setVelocity(b, Vec3(0, 0, 40));
+    run(25, kStepTime);
+    EXPECT_LT(world->pose(stopped).position.z, 5.0f);
+    EXPECT_GT(world->pose(world->body(passing)).position.z, 15.0f);
+  }
 }
 
 }  // namespace

@@ -73,16 +73,47 @@ class ClosestRay final : public btCollisionWorld::RayResultCallback {
   bool triggers_;
 };
 
+// The first surface a moving body's centre crosses: anything solid it may touch, met from the
+// front.
+class MotionRay final : public btCollisionWorld::RayResultCallback {
+ public:
+  MotionRay(const BulletWorld& world, const btCollisionObject& mover)
+      : world_(world), mover_(mover) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != &mover_ && other->hasContactResponse() && world_.objectsMayTouch(&mover_, other);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  btVector3 normal{0, 0, 0};
+
+ private:
+  const BulletWorld& world_;
+  const btCollisionObject& mover_;
+};
+
 // Bullet tests every collider whose box a ray crosses, in the order of its tree, and walks
 // the whole tree along the ray however near the first hit is: a line of sight through a
 // crowd or across a yard full of crates visits every box along it. This walks the
 // broadphase's trees itself, the nearer child first, and leaves out every node that starts
 // beyond the nearest hit so far; it finds the same hit after a test or two. (A node's box
 // holds every collider under it, so nothing in a farther box can be nearer.) Spheres,
-// capsules and boxes are answered in closed form, the rest by Bullet.
+// capsules and boxes are answered in closed form, the rest by Bullet. `Ray` is a callback that
+// keeps its nearest hit in m_closestHitFraction.
+template <class Ray>
 class RayBoxes final {
  public:
-  RayBoxes(const btVector3& from, const btVector3& to, ClosestRay& ray)
+  RayBoxes(const btVector3& from, const btVector3& to, Ray& ray)
       : from_(from), to_(to), ray_(ray) {
     const btVector3 dir = to - from;
     length_ = dir.length();
@@ -176,7 +207,7 @@ class RayBoxes final {
   btVector3 from_, to_, unit_;
   btVector3 inverse_;
   btScalar length_ = 0;
-  ClosestRay& ray_;
+  Ray& ray_;
   // Deep enough for the trees of any of our levels; a deeper one spills to the heap.
   static constexpr int kFixedDepth = 64;
   Node fixed_[kFixedDepth];
@@ -324,11 +355,22 @@ std::optional<RaycastHit> BulletWorld::raycast(const Vec3& origin, const Vec3& d
   const btVector3 from = toBt(origin);
   const btVector3 to = from + unit * length;
   ClosestRay ray(*this, layerMask, includeTriggers);
-  RayBoxes boxes(from, to, ray);
+  RayBoxes<ClosestRay> boxes(from, to, ray);
   eachWorld(includeTriggers, [&](btCollisionWorld& w) { boxes.test(*w.getBroadphase()); });
   if (ray.collider == kNoSlot) return std::nullopt;
   const float f = ray.m_closestHitFraction;
   return makeHit(ray.collider, from.lerp(to, f), ray.normal, f * length);
+}
+
+bool BulletWorld::motionCrossing(const btCollisionObject& mover, const btVector3& from,
+                                 const btVector3& to, btScalar& fraction, btVector3& normal) const {
+  MotionRay ray(*this, mover);
+  RayBoxes<MotionRay> boxes(from, to, ray);
+  boxes.test(*world_->getBroadphase());
+  if (!ray.hasHit()) return false;
+  fraction = ray.m_closestHitFraction;
+  normal = ray.normal;
+  return true;
 }
 
 std::vector<RaycastHit> BulletWorld::raycastAll(const Vec3& origin, const Vec3& direction,

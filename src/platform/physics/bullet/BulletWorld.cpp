@@ -24,6 +24,8 @@ constexpr float kAngularSleep = 0.1f;
 constexpr float kBareInertia = 0.1f;
 // A fast body sweeps a sphere of this share of its thinnest size about its centre of mass.
 constexpr float kSweptShare = 0.9f;
+// A fast body whose swept sphere is smaller than this follows its centre's line instead.
+constexpr float kLineSweepBelow = 0.01f;
 
 // The angular velocity that turns `from` into `to` in dt, the short way round.
 Vec3 turnRate(const Quat& from, const Quat& to, float dt) {
@@ -479,6 +481,11 @@ void BulletWorld::applyDynamicSettings(BodySlot& b) {
 // where that sphere first meets something it can touch. Its velocity is left alone, so the
 // next step's contact bounces or stops it. Without this a grenade goes straight through the
 // terrain, which is a surface of no thickness.
+//
+// A body of a few millimetres (a spent case) follows its centre's line instead, and stops where
+// its sphere would have touched the surface that line crosses: for a sphere that small the two
+// meet the same surfaces to within its size, and Bullet's sweep of a sphere costs a closest-point
+// search against every terrain triangle under the way where a line costs a plane test.
 void BulletWorld::sweepFastMotion(BodySlot& b) {
   btRigidBody& r = *b.rigid;
   const float threshold = r.getCcdMotionThreshold();
@@ -487,14 +494,26 @@ void BulletWorld::sweepFastMotion(BodySlot& b) {
   const btVector3 from = toBt(b.stepCenter);
   const btVector3 motion = to.getOrigin() - from;
   if (motion.length2() <= threshold * threshold) return;
-  btSphereShape probe(r.getCcdSweptSphereRadius());
-  btTransform start = to;
-  start.setOrigin(from);
-  MotionSweep sweep(*this, r, motion);
-  world_->convexSweepTest(&probe, start, to, sweep);
-  if (!sweep.hasHit()) return;
+  const float radius = r.getCcdSweptSphereRadius();
+  btScalar fraction = 1;
+  if (radius < kLineSweepBelow) {
+    btVector3 normal;
+    if (!motionCrossing(r, from, to.getOrigin(), fraction, normal) || normal.length2() == 0) return;
+    // Back along the way until the centre is the sphere's radius off the surface's plane.
+    const btScalar length = motion.length();
+    const btScalar facing = std::max(-normal.normalized().dot(motion / length), btScalar(1e-3));
+    fraction = std::max(btScalar(0), fraction - radius / (length * facing));
+  } else {
+    btSphereShape probe(radius);
+    btTransform start = to;
+    start.setOrigin(from);
+    MotionSweep sweep(*this, r, motion);
+    world_->convexSweepTest(&probe, start, to, sweep);
+    if (!sweep.hasHit()) return;
+    fraction = sweep.m_closestHitFraction;
+  }
   btTransform stop = to;
-  stop.setOrigin(from.lerp(to.getOrigin(), sweep.m_closestHitFraction));
+  stop.setOrigin(from.lerp(to.getOrigin(), fraction));
   r.setWorldTransform(stop);
   r.setInterpolationWorldTransform(stop);
 }

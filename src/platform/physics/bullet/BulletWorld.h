@@ -256,6 +256,10 @@ class BulletWorld final : public PhysicsWorld {
                                   bool includeTriggers) const;
   std::vector<ColliderId> overlap(btCollisionShape& shape, const btTransform& where,
                                   uint32_t layerMask, bool includeTriggers) const;
+  // Where a moving body's centre first crosses a solid surface it may touch, met from the
+  // front, on the way from `from` to `to` (a fraction of the way, and the surface's normal).
+  bool motionCrossing(const btCollisionObject& mover, const btVector3& from, const btVector3& to,
+                      btScalar& fraction, btVector3& normal) const;
   RaycastHit makeHit(uint32_t collider, const btVector3& point, const btVector3& normal,
                      float distance) const;
 
