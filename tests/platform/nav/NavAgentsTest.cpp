@@ -91,6 +91,50 @@ TEST_F(NavAgentsTest, RemainingDistanceOfAStoppedAgentFollowsItsDestinationAndIt
   EXPECT_NEAR(crowd->remainingDistance(a), 1.0f - parked.z, 0.2f) << "moved 4 m on: searched from there";
 }
 
+// A slalom through five walls, open at alternate ends: the way has more corners than the crowd
+// looks ahead to. Every step the remaining distance is the length of the way from where the agent
+// stands, as a fresh search finds it, whatever the agent has passed.
+TEST(NavAgentsSlalomTest, RemainingDistanceIsTheWayOnFromWhereTheAgentStands) {
+  NavGeometry g;
+  addFloor(g);
+  for (int i = 0; i < 5; ++i) {
+    const float side = i % 2 == 0 ? -4.0f : 4.0f;  // each wall leaves 8 m open at one end
+    g.addBox(at({side, 1, -12.0f + 6.0f * static_cast<float>(i)}), {16, 1, 0.25f});
+  }
+  const auto mesh = buildRecastNavMesh(g);
+  const auto crowd = mesh->createAgents();
+  const Vec3 goal{0, 0, 17};
+  const AgentId a = crowd->add({0, 0, -17}, {});
+  ASSERT_TRUE(crowd->setDestination(a, goal));
+  int steps = 0, close = 0;
+  float shortest = 0.0f;
+  for (; steps < 60 * 80 && crowd->remainingDistance(a) > 0.06f; ++steps) {
+    crowd->step(1.0f / 60.0f);
+    if (crowd->pathPending(a)) continue;
+    const float fresh = mesh->findPath(crowd->position(a), goal).length();
+    const float read = crowd->remainingDistance(a);
+    shortest = std::min(shortest, read - fresh);
+    if (std::abs(read - fresh) < 0.05f) ++close;
+  }
+  ASSERT_LT(steps, 60 * 80) << "never arrived";
+  EXPECT_GT(steps, 60 * 25) << "a slalom of over 100 m at 3.5 m/s";
+  EXPECT_GT(shortest, -0.05f) << "never shorter than the way on";
+  EXPECT_GT(close, steps * 95 / 100) << "the way on, to within 5 cm, nearly every step";
+}
+
+// While the way to a far destination is planned, the answer is no shorter than the straight line.
+TEST_F(NavAgentsTest, RemainingDistanceWhileAFarWayIsPlannedIsNoShorterThanTheStraightLine) {
+  const AgentId a = crowd->add({-18, 0, -18}, {});
+  const Vec3 far{18, 0, 18};
+  ASSERT_TRUE(crowd->setDestination(a, far));
+  ASSERT_TRUE(crowd->pathPending(a));
+  const float straight = glm::length(far - crowd->position(a));
+  EXPECT_GE(crowd->remainingDistance(a), straight - 0.2f);
+  run(0.5f);
+  ASSERT_FALSE(crowd->pathPending(a));
+  EXPECT_GE(crowd->remainingDistance(a), glm::length(far - crowd->position(a)) - 0.2f);
+}
+
 TEST_F(NavAgentsTest, StoppingDistanceBrakesShort) {
   AgentParams p;
   p.stoppingDistance = 2.0f;

@@ -21,6 +21,9 @@ constexpr float kTurnMinSpeed = 0.1f;
 constexpr float kWalkingReach = 12.0f;
 // How far an agent may have moved for a path search made earlier to answer again.
 constexpr float kSearchReuse = 0.05f;
+// While its path is planned, an agent at least this far from its destination in a straight
+// line answers with that straight distance.
+constexpr float kPlannedFar = 20.0f;
 // Beyond touching distance and a step's closing speed, how far a standing agent looks for
 // neighbours to be pushed apart from.
 constexpr float kStandingReachSlack = 0.25f;
@@ -393,9 +396,14 @@ float DetourCrowdAgents::measureRemaining(const Slot& s) const {
   const Vec3 here = vec(a.npos);
   if (s.arrived) return glm::length(s.destination - here);
   if (!s.stopped && a.targetState == DT_CROWDAGENT_TARGET_VALID && a.corridor.getPathCount() > 0) {
-    return mesh_.straightLength(here, vec(a.corridor.getTarget()), a.corridor.getPath(),
-                                a.corridor.getPathCount());
+    return alongCorridor(s, a);
   }
+  // Still planning, and far: no path there is shorter than the straight line, and one looked
+  // for now would cost what Detour spends planning it over the next frames (a crowd sent
+  // across the world plans many at once). Nearer, where the way round a wall can make the
+  // difference between arrived and not, the way is searched.
+  const float straight = glm::length(s.destination - here);
+  if (!s.stopped && pending(a) && straight >= kPlannedFar) return straight;
   // Stopped or still planning: the corridor does not reach the destination; search afresh,
   // unless a search towards this destination was made within a few centimetres of here (an
   // agent that waits for its path or stands stopped hardly moves). A path's length changes
@@ -405,8 +413,54 @@ float DetourCrowdAgents::measureRemaining(const Slot& s) const {
                                     s.destination, *crowd_->getFilter(a.params.queryFilterType));
   s.searched = true;
   s.searchedFrom = here;
-  s.searchedLength = path.status == NavPathStatus::Invalid ? glm::length(s.destination - here) : path.length();
+  s.searchedLength = path.status == NavPathStatus::Invalid ? straight : path.length();
   return s.searchedLength;
+}
+
+// The straight path along the corridor: to the crowd's next corners (worked out this step), then
+// from the last of them on. What lies beyond a corner is the same straight path for as long as
+// the corner and the corridor past it stay as they are, which is most of the way (a corner is
+// a corner of the mesh), so its length is kept and measured again only when they change: the
+// whole corridor's straight path across a large mesh costs many times the crowd's own step.
+float DetourCrowdAgents::alongCorridor(const Slot& s, const dtCrowdAgent& a) const {
+  const Vec3 here = vec(a.npos);
+  const Vec3 target = vec(a.corridor.getTarget());
+  const dtPolyRef* path = a.corridor.getPath();
+  const int count = a.corridor.getPathCount();
+  const int corners = a.ncorners;
+  if (corners == 0) return mesh_.straightLength(here, target, path, count);
+  float total = 0.0f;
+  const float* from = a.npos;
+  for (int i = 0; i < corners; ++i) {
+    total += dtVdist(from, &a.cornerVerts[3 * i]);
+    from = &a.cornerVerts[3 * i];
+  }
+  // Each corner stands on an edge the corridor crosses, into the polygon it enters there. The
+  // crowd may have changed the corridor since it found its corners: one whose polygon it no
+  // longer holds in order is measured afresh. (Where it cut straight past a corner, still
+  // holding its polygon, the answer is that step's way by the corner: longer, never shorter.)
+  const bool reachesEnd = a.cornerFlags[corners - 1] & DT_STRAIGHTPATH_END;
+  const int onCorridor = reachesEnd ? corners - 1 : corners;
+  int at = 0;
+  for (int i = 0; i < onCorridor; ++i) {
+    at = static_cast<int>(std::find(path + at, path + count, a.cornerPolys[i]) - path);
+    if (at >= count) return mesh_.straightLength(here, target, path, count);
+  }
+  if (reachesEnd) return total;
+  // The straight path on from the last corner starts at the polygon before the one it enters.
+  if (at == 0) return mesh_.straightLength(here, target, path, count);
+  const int first = at - 1;
+  uint64_t key = 14695981039346656037ull;  // FNV-1a over the polygons past the corner
+  for (int i = first; i < count; ++i) key = (key ^ path[i]) * 1099511628211ull;
+  const Vec3 corner = vec(from);
+  if (!s.tailKnown || s.tailKey != key || s.tailCorner != corner || s.tailTarget != target) {
+    s.tailKnown = true;
+    s.tailKey = key;
+    s.tailCorner = corner;
+    s.tailTarget = target;
+    s.tailLength = mesh_.straightLength(corner, target, path + first, count - first);
+  }
+  return total + s.tailLength;
 }
 
 float DetourCrowdAgents::remaining(const Slot& s) const {

@@ -72,6 +72,13 @@ class DetourCrowdAgents final : public NavAgents {
     mutable bool searched = false;
     mutable float searchedLength = 0.0f;
     mutable Vec3 searchedFrom{0.0f};
+    // The straight path's length on from the last of the crowd's corners, and what it was
+    // measured for: that corner, the corridor's target and the polygons past the corner.
+    mutable bool tailKnown = false;
+    mutable float tailLength = 0.0f;
+    mutable uint64_t tailKey = 0;
+    mutable Vec3 tailCorner{0.0f};
+    mutable Vec3 tailTarget{0.0f};
   };
 
   struct CrowdFree {
@@ -88,6 +95,7 @@ class DetourCrowdAgents final : public NavAgents {
   void validate(const AgentParams& params) const;
   void headFor(Slot& s);
   float measureRemaining(const Slot& s) const;
+  float alongCorridor(const Slot& s, const dtCrowdAgent& a) const;
   float remaining(const Slot& s) const;
 
   RecastNavMesh& mesh_;
