@@ -230,7 +230,10 @@ ClipRef explosion(std::string name, std::uint64_t seed) {
           {.length = 1.5, .freq = 70, .freqEnd = 28, .gain = 1.2f, .attack = 0.002, .decay = 0.35});
   Rng rng(seed + 1);
   for (int i = 0; i < 40; ++i) {  // debris
-    addNoise(c, {.start = 1.2 * rng.uniform() * rng.uniform(),
+    // Draws one after the other, never two in one expression or call: the compiler picks the
+    // order of those, and the browser build must sound as the desktop one.
+    const double u = rng.uniform(), v = rng.uniform();
+    addNoise(c, {.start = 1.2 * u * v,
                  .length = 0.01,
                  .gain = rng.range(0.1f, 0.4f),
                  .decay = 0.003,
@@ -250,8 +253,8 @@ ClipRef bottleCrunch(std::string name, std::uint64_t seed) {
   for (int i = 0; i < 28; ++i) {  // shards, thickest at the start
     const double u = rng.uniform();
     const double at = 0.5 * u * u;
-    addPing(c, at, rng.range(2500, 7500), {1, 1.48, 2.21, 2.93}, rng.range(0.02f, 0.07f),
-            rng.range(0.6f, 1.0f) * float(1 - at * 1.2));
+    const float pitch = rng.range(2500, 7500), decay = rng.range(0.02f, 0.07f), gain = rng.range(0.6f, 1.0f);
+    addPing(c, at, pitch, {1, 1.48, 2.21, 2.93}, decay, gain * float(1 - at * 1.2));
   }
   return c.finish(std::move(name), 0.8f);
 }

@@ -19,14 +19,17 @@ int Random::range(int min, int max) {
 
 Vec3 Random::insideUnitSphere() {
   for (;;) {
-    Vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+    // x, y and z drawn in that order (a call's arguments may be evaluated in any order).
+    const float x = range(-1.0f, 1.0f), y = range(-1.0f, 1.0f), z = range(-1.0f, 1.0f);
+    const Vec3 p(x, y, z);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }
 
 Vec2 Random::insideUnitCircle() {
   for (;;) {
-    Vec2 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+    const float x = range(-1.0f, 1.0f), y = range(-1.0f, 1.0f);
+    const Vec2 p(x, y);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }

@@ -17,9 +17,11 @@ void ShellCasing::InitializeShell() {
   Random& rnd = engine().random();
   if (rigidbody) {
     rigidbody->setKinematic(false);
-    rigidbody->addRelativeTorque(Vec3(rnd.range(-shellRotateUp, shellRotateUp) * 4, rnd.range(-shellRotateSide, shellRotateSide) * 4,
-                                      0),
-                                 physics::ForceMode::VelocityChange);
+    // One draw after the other: the order of a call's arguments is the compiler's choice, and
+    // a browser build must spin the shell as the desktop one does.
+    const float up = rnd.range(-shellRotateUp, shellRotateUp) * 4;
+    const float side = rnd.range(-shellRotateSide, shellRotateSide) * 4;
+    rigidbody->addRelativeTorque(Vec3(up, side, 0), physics::ForceMode::VelocityChange);
   }
   // Shells never push the player around.
   auto* physics = physics::PhysicsSystem::of(engine());

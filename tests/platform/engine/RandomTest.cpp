@@ -26,3 +26,22 @@ TEST(Random, RangesAndSeeds) {
   EXPECT_EQ(Random(1).range(0, 1000000), Random(1).range(0, 1000000));
   EXPECT_NE(Random(1).value(), Random(2).value());
 }
+
+// A point's coordinates are drawn x first, then y, then z, whatever order the compiler gives a
+// call's arguments: a browser build and a desktop build place the same points.
+TEST(Random, PointsTakeTheirCoordinatesInOrder) {
+  for (const uint32_t seed : {1u, 7u, 12345u}) {
+    Random sphere(seed), circle(seed), draws(seed);
+    const Vec3 p = sphere.insideUnitSphere();
+    Vec3 first;
+    do first = {draws.range(-1.0f, 1.0f), draws.range(-1.0f, 1.0f), draws.range(-1.0f, 1.0f)};
+    while (glm::dot(first, first) > 1.0f);
+    EXPECT_EQ(p, first) << "seed " << seed;
+    Random again(seed);
+    const Vec2 q = circle.insideUnitCircle();
+    Vec2 flat;
+    do flat = {again.range(-1.0f, 1.0f), again.range(-1.0f, 1.0f)};
+    while (glm::dot(flat, flat) > 1.0f);
+    EXPECT_EQ(q, flat) << "seed " << seed;
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/fps/ShellCasing.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/bullet/BulletBackend.h"
 
@@ -40,6 +41,31 @@ TEST_F(PhysicsComponents, DynamicBodyFallsAndLandsOnScenery) {
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "the object follows its body";
   ASSERT_FALSE(w->seen.empty());
   EXPECT_EQ(w->seen.front(), "hit Ground");
+}
+
+// The spin a shell leaves the gun with: its first draw turns it up, its second to the side,
+// whatever order the compiler evaluates a call's arguments in (the browser build and the
+// desktop build throw the same shells).
+TEST_F(PhysicsComponents, AShellSpinsUpByItsFirstDrawAndSidewaysByItsSecond) {
+  for (const uint32_t seed : {3u, 8u}) {
+    engine.random().seed(seed);
+    Random draws(seed);
+    GameObject* o = engine.createObject("Shell");
+    o->addComponent<BoxCollider>()->size = {0.018f, 0.018f, 0.06f};
+    auto* body = o->addComponent<Rigidbody>();
+    auto* casing = o->addComponent<fps::ShellCasing>();
+    casing->shellRotateUp = 0.25f;
+    casing->shellRotateSide = 0.5f;
+    casing->InitializeShell();
+    const float up = draws.range(-0.25f, 0.25f) * 4;
+    const float side = draws.range(-0.5f, 0.5f) * 4;
+    ASSERT_NE(up, side);
+    const Vec3 spin = body->angularVelocity();
+    EXPECT_FLOAT_EQ(spin.x, up) << "seed " << seed;
+    EXPECT_FLOAT_EQ(spin.y, side) << "seed " << seed;
+    EXPECT_EQ(spin.z, 0.0f);
+    engine.destroy(o);
+  }
 }
 
 TEST_F(PhysicsComponents, TriggerVolumeSeesAMovedObjectOnceEachWay) {
