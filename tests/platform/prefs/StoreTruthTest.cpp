@@ -2,6 +2,7 @@
 // aside and never read as values; a good file is never set aside, whatever lies beside it;
 // and setting a file aside loses no acknowledged write at any instant.
 #include "platform/prefs/sqlite/SqlitePrefs.h"
+#include "platform/prefs/sqlite/MoveAside.h"
 
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/PrefsError.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -256,12 +258,90 @@ TEST(StoreTruth, AStoreWithoutChecksumsIsGivenThemWithItsValues) {
   EXPECT_THAT(log.lines, testing::IsEmpty());
 }
 
+// The file systems a data folder may sit on: the set-aside takes another road on each.
+struct FolderKind {
+  const char* name;
+  FolderFeatures features;
+};
+constexpr FolderKind kFolderKinds[] = {
+    {"links and the no-replace flag", {true, true}},
+    {"links without the flag", {false, true}},
+    {"the flag without links (FAT, network shares)", {true, false}},
+    {"neither (the page's file system)", {false, false}},
+};
+
+// Switches features off for one test, in this process and the children it forks.
+class FolderFeaturesFor {
+ public:
+  explicit FolderFeaturesFor(FolderFeatures features) : saved_(folderFeatures()) { folderFeatures() = features; }
+  ~FolderFeaturesFor() { folderFeatures() = saved_; }
+
+ private:
+  FolderFeatures saved_;
+};
+
+TEST(StoreTruth, ANoReplaceRenameNeverReplacesOnAnyFolder) {
+  for (const FolderKind& kind : kFolderKinds) {
+    SCOPED_TRACE(kind.name);
+    FolderFeaturesFor use(kind.features);
+    TempDir dir;
+    writeBytes(dir.path() / "a", "first");
+    writeBytes(dir.path() / "b", "second");
+    errno = 0;
+    EXPECT_FALSE(renameNoReplace(dir.path() / "a", dir.path() / "b"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readBytes(dir.path() / "b"), "second");
+    EXPECT_EQ(readBytes(dir.path() / "a"), "first");
+    EXPECT_TRUE(renameNoReplace(dir.path() / "a", dir.path() / "c"));
+    EXPECT_FALSE(fs::exists(dir.path() / "a"));
+    EXPECT_EQ(readBytes(dir.path() / "c"), "first");
+    // A second name: a link where there are links, else a copy; never over a file.
+    EXPECT_FALSE(addNameNoReplace(dir.path() / "c", dir.path() / "b"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readBytes(dir.path() / "b"), "second");
+    ASSERT_TRUE(addNameNoReplace(dir.path() / "c", dir.path() / "d"));
+    EXPECT_EQ(readBytes(dir.path() / "d"), "first");
+    struct stat c {}, d {};
+    ASSERT_EQ(::stat((dir.path() / "c").c_str(), &c), 0);
+    ASSERT_EQ(::stat((dir.path() / "d").c_str(), &d), 0);
+    EXPECT_EQ(c.st_ino == d.st_ino, kind.features.hardLinks);
+  }
+}
+
+TEST(StoreTruth, ADamagedStoreAndItsLogsAreSetAsideTogetherOnAnyFolder) {
+  for (const FolderKind& kind : kFolderKinds) {
+    SCOPED_TRACE(kind.name);
+    FolderFeaturesFor use(kind.features);
+    TempDir dir;
+    const auto file = prefsFile(dir.path());
+    writeBytes(file, "not a database at all");
+    writeBytes(dir.path() / "prefs.db-wal", "its write-ahead log");
+    writeBytes(dir.path() / "prefs.db-journal", "its rollback journal");
+    Lines log;
+    {
+      SqlitePrefs prefs(file, log.logger());
+      prefs.setInt("TotalCash", 7);
+    }
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-1"), "not a database at all");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-1-wal"), "its write-ahead log");
+    EXPECT_EQ(readBytes(dir.path() / "prefs.db.damaged-1-journal"), "its rollback journal");
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db-wal"));
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db-journal"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_THAT(log.lines[0], HasSubstr("moved it to"));
+    EXPECT_EQ(SqlitePrefs(file, log.logger()).getInt("TotalCash"), 7);
+  }
+}
+
 // A kill between the renames of a set-aside lost the log holding TotalCash 4321 and Shotgun
 // 1. Killed after every step in turn, the writes are always in one complete set: the store
-// (if the set-aside had not decided yet) or the set-aside copy with its log.
+// (if the set-aside had not decided yet) or the set-aside copy with its log. Without hard
+// links the log is copied, not linked, and the same holds.
 TEST(StoreTruth, AKillAtAnyStepOfASetAsideKeepsEveryAcknowledgedWrite) {
+  for (const FolderKind& kind : kFolderKinds)
   for (int killAt = 1; killAt <= 6; ++killAt) {
-    SCOPED_TRACE("killed after step " + std::to_string(killAt));
+    SCOPED_TRACE(std::string(kind.name) + ": killed after step " + std::to_string(killAt));
+    FolderFeaturesFor use(kind.features);
     TempDir dir;
     const auto file = prefsFile(dir.path());
     // An old-format store whose acknowledged writes are in its log only.

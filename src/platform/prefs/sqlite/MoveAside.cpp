@@ -15,29 +15,108 @@ namespace platform::prefs {
 
 namespace fs = std::filesystem;
 
+FolderFeatures& folderFeatures() {
+#ifdef __EMSCRIPTEN__
+  static FolderFeatures features{false, false};
+#else
+  static FolderFeatures features;
+#endif
+  return features;
+}
+
+namespace {
+
+bool isPresent(const fs::path& file) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(file, ignored));
+}
+
+// What link() says on a file system that has no hard links (FAT, some network shares, the
+// page's): the caller falls back to what works without them.
+bool meansNoLinks(int error) {
+  return error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Copies `from` to a new file `to` (never over one) and syncs it. A failed copy leaves nothing.
+bool copyNoReplace(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  const int out = ::fstat(in, &st) == 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777) : -1;
+  if (out < 0) {
+    const int saved = errno;
+    ::close(in);
+    errno = saved;
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    for (ssize_t put = 0; put < got && ok;) {
+      const ssize_t wrote = ::write(out, buffer + put, static_cast<size_t>(got - put));
+      if (wrote < 0 && errno != EINTR) ok = false;
+      if (wrote > 0) put += wrote;
+    }
+    if (!ok) break;
+  }
+  if (ok && ::fsync(out) != 0 && errno != EINVAL && errno != ENOSYS) ok = false;
+  const int saved = errno;
+  if (::close(out) != 0 && ok) ok = false;
+  ::close(in);
+  if (!ok) {
+    ::unlink(to.c_str());
+    errno = saved;
+  }
+  return ok;
+}
+
+}  // namespace
+
 // A rename that fails with EEXIST instead of replacing the target. Some file systems lack
 // renameat2's flag; a hard link followed by an unlink gives the same guarantee there.
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
-#ifdef __EMSCRIPTEN__
-  // The page's file system has neither the flag nor hard links, and only the game's one
-  // thread touches it: a look before the rename is as good.
-  if (std::error_code ignored; fs::exists(fs::symlink_status(to, ignored))) {
+  FolderFeatures& features = folderFeatures();
+#ifndef __EMSCRIPTEN__
+  if (features.noReplaceRename) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+#endif
+  if (features.hardLinks) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      if (::unlink(from.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(to.c_str());
+        errno = saved;
+        return false;
+      }
+      return true;
+    }
+    if (!meansNoLinks(errno)) return false;
+  }
+  // Neither: a look before the rename. Only another program renaming onto the same name in
+  // the instant between could be replaced; the page's file system has one thread and no
+  // other program.
+  if (isPresent(to)) {
     errno = EEXIST;
     return false;
   }
   return std::rename(from.c_str(), to.c_str()) == 0;
-#else
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  if (::unlink(from.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(to.c_str());
-    errno = saved;
-    return false;
+}
+
+bool addNameNoReplace(const fs::path& from, const fs::path& to) {
+  if (folderFeatures().hardLinks) {
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    if (!meansNoLinks(errno)) return false;
   }
-  return true;
-#endif
+  return copyNoReplace(from, to);
 }
 
 namespace {
@@ -47,15 +126,25 @@ constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
 fs::path withSuffix(const fs::path& file, const std::string& suffix) { return fs::path(file.native() + suffix); }
 
-bool isPresent(const fs::path& file) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(file, ignored));
-}
-
-bool sameFile(const fs::path& a, const fs::path& b) {
+// One file under two names, or (where a set-aside had to copy instead of link) two files
+// with the same bytes: either way, removing one of the names loses nothing.
+bool sameFileOrBytes(const fs::path& a, const fs::path& b) {
   struct stat sa {}, sb {};
-  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size) return false;
+  std::FILE* fa = std::fopen(a.c_str(), "rb");
+  std::FILE* fb = fa ? std::fopen(b.c_str(), "rb") : nullptr;
+  bool same = fa && fb;
+  char ba[65536], bb[sizeof ba];
+  while (same) {
+    const size_t na = std::fread(ba, 1, sizeof ba, fa), nb = std::fread(bb, 1, sizeof bb, fb);
+    same = na == nb && std::memcmp(ba, bb, na) == 0 && !std::ferror(fa) && !std::ferror(fb);
+    if (na < sizeof ba) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
 }
 
 [[noreturn]] void fail(const fs::path& from, const fs::path& to, int error) {
@@ -79,7 +168,7 @@ bool keptInASetAside(const fs::path& file, const fs::path& companion, const std:
   for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 && sameFile(entry.path(), companion))
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 && sameFileOrBytes(entry.path(), companion))
       return true;
   }
   return false;
@@ -117,7 +206,7 @@ fs::path moveAside(const fs::path& file, const std::vector<fs::path>& companions
       const std::string s(suffix);
       if (name.size() <= s.size() || name.compare(name.size() - s.size(), s.size(), s) != 0) continue;
       const fs::path main = entry.path().parent_path() / name.substr(0, name.size() - s.size());
-      if (!isPresent(main) && sameFile(entry.path(), withSuffix(file, suffix))) ::unlink(entry.path().c_str());
+      if (!isPresent(main) && sameFileOrBytes(entry.path(), withSuffix(file, suffix))) ::unlink(entry.path().c_str());
     }
   }
   for (;;) {
@@ -128,14 +217,15 @@ fs::path moveAside(const fs::path& file, const std::vector<fs::path>& companions
     for (const char* suffix : kCompanionSuffixes) {
       const fs::path from = withSuffix(file, suffix), to = withSuffix(target, suffix);
       if (!isPresent(from) || std::find(companions.begin(), companions.end(), from) == companions.end()) continue;
-      if (::link(from.c_str(), to.c_str()) == 0) {
+      if (addNameNoReplace(from, to)) {
         linked.push_back(to);
       } else if (errno == EEXIST) {
         raced = true;  // someone took the number meanwhile
         break;
-      } else if (!renameNoReplace(from, to)) {
-        // A file system without hard links: renamed instead, one by one.
-        fail(from, to, errno);
+      } else {
+        const int error = errno;
+        for (const fs::path& made : linked) ::unlink(made.c_str());
+        fail(from, to, error);
       }
       done();
     }
