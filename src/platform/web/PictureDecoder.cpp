@@ -4,11 +4,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -23,10 +25,6 @@ namespace {
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic) {
   return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-}
-
-[[noreturn]] void refuse(const std::string& what, const std::string& why) {
-  throw std::runtime_error("cannot decode " + what + ": " + why);
 }
 
 // Why a picture of this size cannot be taken, or "" when it can.
@@ -59,52 +57,95 @@ std::uint64_t pngDataBytes(std::uint64_t width, std::uint64_t height, int bitDep
   return total;
 }
 
-// Inflates the pixel data of a PNG once, counting and keeping nothing: "" when it inflates to
-// no more than the picture needs and that is within `cap`, else why not. Chunks are walked as
-// written; a broken structure is left for libpng to name.
-std::string pngInflateProblem(std::span<const std::uint8_t> bytes, std::size_t cap) {
-  if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return {};
-  const std::uint8_t* h = bytes.data() + 16;
-  const std::uint64_t need = pngDataBytes(bigEndian(h), bigEndian(h + 4), h[8], h[9], h[12] != 0);
-  if (need > cap)
-    return "its pixel data would inflate to " + std::to_string(need) + " bytes, more than the " + std::to_string(cap) +
-           " allowed";
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return "out of memory";
-  std::uint8_t scratch[16384];
-  std::uint64_t inflated = 0;
-  std::string problem;
-  bool ended = false;
-  for (std::size_t at = 8; at + 12 <= bytes.size() && !ended && problem.empty();) {
-    const std::uint32_t length = bigEndian(bytes.data() + at);
-    if (length > bytes.size() - at - 12) break;
-    const std::uint8_t* type = bytes.data() + at + 4;
-    if (std::memcmp(type, "IEND", 4) == 0) break;
-    if (std::memcmp(type, "IDAT", 4) == 0) {
-      z.next_in = const_cast<Bytef*>(bytes.data() + at + 8);
-      z.avail_in = length;
-      while (z.avail_in > 0 && !ended) {
-        z.next_out = scratch;
-        z.avail_out = sizeof scratch;
-        const int r = inflate(&z, Z_NO_FLUSH);
-        inflated += sizeof scratch - z.avail_out;
-        if (inflated > need) {
-          problem = "its pixel data inflates to more than the " + std::to_string(need) + " bytes its size needs";
-          break;
-        }
-        if (r == Z_STREAM_END) ended = true;
-        else if (r != Z_OK) break;  // damaged data: libpng says so
-      }
+// Inflates the pixel data of a PNG once, counting and keeping nothing, a piece at a time:
+// problem() is "" when it inflates to no more than the picture needs and that is within the
+// cap, else why not. Chunks are walked as written; a broken structure is left for libpng to
+// name.
+class PngInflateCheck {
+ public:
+  PngInflateCheck(std::span<const std::uint8_t> bytes, std::size_t cap) : bytes_(bytes) {
+    if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+      finished_ = true;
+      return;
     }
-    at += std::size_t{length} + 12;
+    const std::uint8_t* h = bytes.data() + 16;
+    need_ = pngDataBytes(bigEndian(h), bigEndian(h + 4), h[8], h[9], h[12] != 0);
+    if (need_ > cap) {
+      problem_ = "its pixel data would inflate to " + std::to_string(need_) + " bytes, more than the " +
+                 std::to_string(cap) + " allowed";
+      finished_ = true;
+      return;
+    }
+    if (inflateInit(&z_) != Z_OK) {
+      problem_ = "out of memory";
+      finished_ = true;
+      return;
+    }
+    live_ = true;
   }
-  inflateEnd(&z);
-  return problem;
-}
+  ~PngInflateCheck() {
+    if (live_) inflateEnd(&z_);
+  }
+  PngInflateCheck(const PngInflateCheck&) = delete;
+  PngInflateCheck& operator=(const PngInflateCheck&) = delete;
+
+  bool finished() const { return finished_; }
+  const std::string& problem() const { return problem_; }
+  float progress() const { return finished_ ? 1.0f : static_cast<float>(at_) / static_cast<float>(bytes_.size()); }
+
+  // One unit: a step to the next chunk, or one inflate into the scratch buffer.
+  void step() {
+    if (finished_) return;
+    if (!inChunk_) {
+      if (at_ + 12 > bytes_.size()) return finish();
+      length_ = bigEndian(bytes_.data() + at_);
+      if (length_ > bytes_.size() - at_ - 12) return finish();
+      const std::uint8_t* type = bytes_.data() + at_ + 4;
+      if (std::memcmp(type, "IEND", 4) == 0) return finish();
+      if (std::memcmp(type, "IDAT", 4) != 0 || length_ == 0) {
+        at_ += std::size_t{length_} + 12;
+        return;
+      }
+      z_.next_in = const_cast<Bytef*>(bytes_.data() + at_ + 8);
+      z_.avail_in = length_;
+      inChunk_ = true;
+    }
+    z_.next_out = scratch_;
+    z_.avail_out = sizeof scratch_;
+    const int r = inflate(&z_, Z_NO_FLUSH);
+    inflated_ += sizeof scratch_ - z_.avail_out;
+    if (inflated_ > need_) {
+      problem_ = "its pixel data inflates to more than the " + std::to_string(need_) + " bytes its size needs";
+      return finish();
+    }
+    // The end of the stream, or damaged data (libpng says so).
+    if (r != Z_OK) return finish();
+    if (z_.avail_in == 0) {
+      inChunk_ = false;
+      at_ += std::size_t{length_} + 12;
+    }
+  }
+
+ private:
+  void finish() { finished_ = true; }
+
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t need_ = 0;
+  z_stream z_{};
+  bool live_ = false;
+  bool finished_ = false;
+  bool inChunk_ = false;
+  std::size_t at_ = 8;
+  std::uint32_t length_ = 0;
+  std::uint64_t inflated_ = 0;
+  std::string problem_;
+  std::uint8_t scratch_[16384];
+};
 
 // libpng and libjpeg report errors through callbacks that must not return: they jump back
-// into the decoder, which gives the picture up. Only plain C data lives in the frames in
-// between, and everything that outlives a jump (the message, the picture) is the caller's.
+// into the step that called them, which gives the picture up. Only plain C data lives in the
+// frames in between, and everything that outlives a jump (the message, the picture) is held
+// by the job.
 struct PngState {
   std::span<const std::uint8_t> bytes;
   std::size_t at;
@@ -126,53 +167,62 @@ extern "C" void pngError(png_structp png, png_const_charp message) {
 
 extern "C" void pngWarning(png_structp, png_const_charp) {}
 
-// Any bit depth, palette, grey or interlaced picture comes out as 8-bit RGBA, its values as
-// they are stored (no gamma applied, as a browser shows a picture that names none).
-bool decodePngInto(int maxSide, PngState& state, std::unique_ptr<render::Image>& out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    std::snprintf(state.message, sizeof state.message, "out of memory");
+struct PngDecode {
+  PngState io{};
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_uint_32 width = 0, height = 0;
+  int passes = 1;
+  std::uint64_t rowsDone = 0;
+  std::uint64_t rows() const { return std::uint64_t(passes) * height; }
+  ~PngDecode() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+};
+
+// Reads the header and sets the picture up: any bit depth, palette, grey or interlaced picture
+// comes out as 8-bit RGBA, its values as they are stored (no gamma applied, as a browser
+// shows a picture that names none). False with the message set when it cannot be taken.
+bool startPng(PngDecode& d, int maxSide, std::unique_ptr<render::Image>& out) {
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.io, pngError, pngWarning);
+  d.info = d.png ? png_create_info_struct(d.png) : nullptr;
+  if (!d.info) {
+    std::snprintf(d.io.message, sizeof d.io.message, "out of memory");
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &d.io, pngRead);
+  png_set_chunk_malloc_max(d.png, 1u << 20);
+  // Text and colour profiles would be inflated (up to the limit above, each) and never used:
+  // they are skipped, so that reading the header stays one small piece of work.
+  static constexpr png_byte kUnused[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt";
+  png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kUnused, 5);
+  png_read_info(d.png, d.info);
+  d.width = png_get_image_width(d.png, d.info);
+  d.height = png_get_image_height(d.png, d.info);
+  if (const std::string problem = sizeProblem(d.width, d.height, maxSide); !problem.empty()) {
+    std::snprintf(d.io.message, sizeof d.io.message, "%s", problem.c_str());
     return false;
   }
-  png_set_read_fn(png, &state, pngRead);
-  png_set_chunk_malloc_max(png, 1u << 20);  // a compressed text or colour profile inflates to 1 MiB at most
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (const std::string problem = sizeProblem(width, height, maxSide); !problem.empty()) {
-    std::snprintf(state.message, sizeof state.message, "%s", problem.c_str());
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_expand(png);  // palettes and small grey depths to 8 bits, transparency to alpha
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "unexpected row layout");
-  out = std::make_unique<render::Image>(static_cast<int>(width), static_cast<int>(height));
-  // Every pass of an interlaced picture fills in the same rows.
-  for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, out->bytes().data() + std::size_t{width} * 4 * y, nullptr);
-  // What follows the pixels (text, more data) is never read: it could only cost inflating.
-  png_destroy_read_struct(&png, &info, nullptr);
+  png_set_expand(d.png);  // palettes and small grey depths to 8 bits, transparency to alpha
+  png_set_scale_16(d.png);
+  png_set_gray_to_rgb(d.png);
+  png_set_add_alpha(d.png, 0xff, PNG_FILLER_AFTER);
+  d.passes = png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != std::size_t{d.width} * 4) png_error(d.png, "unexpected row layout");
+  out = std::make_unique<render::Image>(static_cast<int>(d.width), static_cast<int>(d.height));
   return true;
 }
 
-render::Image decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
-  if (const std::string problem = pngInflateProblem(bytes, limits.maxInflatedBytes); !problem.empty())
-    refuse("a PNG picture", problem);
-  const int maxSide = limits.maxSide;
-  PngState state{bytes, 0, {}};
-  std::unique_ptr<render::Image> picture;
-  if (!decodePngInto(maxSide, state, picture)) refuse("a PNG picture", state.message);
-  return std::move(*picture);
+// Up to `budget` rows; every pass of an interlaced picture fills in the same rows.
+bool readPngRows(PngDecode& d, render::Image& out, long& budget) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  for (; budget > 0 && d.rowsDone < d.rows(); --budget, ++d.rowsDone) {
+    const std::size_t y = static_cast<std::size_t>(d.rowsDone % d.height);
+    png_read_row(d.png, out.bytes().data() + std::size_t{d.width} * 4 * y, nullptr);
+  }
+  return true;
 }
 
 struct JpegErrors {
@@ -199,65 +249,248 @@ extern "C" void jpegMessage(j_common_ptr cinfo, int level) {
   errors->corrupt = true;
 }
 
+[[noreturn]] void tooManyScans(JpegErrors& errors) {
+  std::snprintf(errors.message, sizeof errors.message, "more than %d scans", kMaxScans);
+  std::longjmp(errors.back, 1);
+}
+
 extern "C" void jpegProgress(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number <= kMaxScans) return;
-  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-  std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxScans);
-  std::longjmp(errors->back, 1);
+  if (d->input_scan_number > kMaxScans) tooManyScans(*reinterpret_cast<JpegErrors*>(cinfo->err));
 }
 
 void failIfCorrupt(JpegErrors& errors) {
   if (errors.corrupt) std::longjmp(errors.back, 1);
 }
 
-// Decodes into `out` once the header has passed; false with `errors.message` saying why not.
-bool decodeJpegInto(std::span<const std::uint8_t> bytes, int maxSide, JpegErrors& errors,
-                    std::unique_ptr<render::Image>& out) {
-  jpeg_decompress_struct cinfo;
-  jpeg_progress_mgr progress;
-  cinfo.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = jpegErrorExit;
-  errors.manager.emit_message = jpegMessage;
-  if (setjmp(errors.back)) {
-    jpeg_destroy_decompress(&cinfo);
+// A picture of one scan is decoded as it is read, a scan row at a time. One of several scans
+// (progressive) is read whole first, a scan row per unit (the library's buffered-image mode),
+// and then put out once, as the library does when it is given the whole picture at once.
+struct JpegDecode {
+  JpegErrors errors{};
+  jpeg_decompress_struct cinfo{};
+  jpeg_progress_mgr progress{};
+  bool created = false;
+  bool buffered = false;
+  bool inputEnded = false;
+  bool outputStarted = false;
+  std::size_t size = 0;
+  ~JpegDecode() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+  float inputRead() const {
+    if (inputEnded) return 1.0f;
+    const std::size_t left = cinfo.src ? cinfo.src->bytes_in_buffer : size;
+    return size ? static_cast<float>(size - left) / static_cast<float>(size) : 1.0f;
+  }
+};
+
+bool startJpeg(JpegDecode& d, std::span<const std::uint8_t> bytes, int maxSide, std::unique_ptr<render::Image>& out) {
+  d.cinfo.err = jpeg_std_error(&d.errors.manager);
+  d.errors.manager.error_exit = jpegErrorExit;
+  d.errors.manager.emit_message = jpegMessage;
+  d.size = bytes.size();
+  if (setjmp(d.errors.back)) return false;
+  jpeg_create_decompress(&d.cinfo);
+  d.created = true;
+  d.progress.progress_monitor = jpegProgress;
+  d.cinfo.progress = &d.progress;
+  jpeg_mem_src(&d.cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&d.cinfo, TRUE);
+  failIfCorrupt(d.errors);
+  if (const std::string problem = sizeProblem(d.cinfo.image_width, d.cinfo.image_height, maxSide); !problem.empty()) {
+    std::snprintf(d.errors.message, sizeof d.errors.message, "%s", problem.c_str());
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  progress.progress_monitor = jpegProgress;
-  cinfo.progress = &progress;
-  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  failIfCorrupt(errors);
-  if (const std::string problem = sizeProblem(cinfo.image_width, cinfo.image_height, maxSide); !problem.empty()) {
-    std::snprintf(errors.message, sizeof errors.message, "%s", problem.c_str());
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  cinfo.out_color_space = JCS_EXT_RGBA;
-  jpeg_start_decompress(&cinfo);
-  failIfCorrupt(errors);
-  out = std::make_unique<render::Image>(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 4;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out->bytes().data() + stride * cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-    failIfCorrupt(errors);
-  }
-  jpeg_finish_decompress(&cinfo);
-  failIfCorrupt(errors);
-  jpeg_destroy_decompress(&cinfo);
+  d.cinfo.out_color_space = JCS_EXT_RGBA;
+  d.buffered = jpeg_has_multiple_scans(&d.cinfo);
+  d.cinfo.buffered_image = d.buffered ? TRUE : FALSE;
+  jpeg_start_decompress(&d.cinfo);
+  failIfCorrupt(d.errors);
+  d.inputEnded = !d.buffered;
+  d.outputStarted = !d.buffered;
+  out = std::make_unique<render::Image>(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height));
   return true;
 }
 
-render::Image decodeJpeg(std::span<const std::uint8_t> bytes, int maxSide) {
-  JpegErrors errors{};
-  std::unique_ptr<render::Image> picture;
-  if (!decodeJpegInto(bytes, maxSide, errors, picture)) refuse("a JPEG picture", errors.message);
-  return std::move(*picture);
+// Up to `budget` units of reading the scans of a progressive picture, then of its rows; true
+// with `finished` set once the picture is whole.
+bool readJpeg(JpegDecode& d, render::Image& out, long& budget, bool& finished) {
+  if (setjmp(d.errors.back)) return false;
+  jpeg_decompress_struct& c = d.cinfo;
+  for (; budget > 0 && !d.inputEnded; --budget) {
+    const int got = jpeg_consume_input(&c);
+    failIfCorrupt(d.errors);
+    if (c.input_scan_number > kMaxScans) tooManyScans(d.errors);
+    if (got == JPEG_REACHED_EOI) d.inputEnded = true;
+    else if (got == JPEG_SUSPENDED) ERREXIT(&c, JERR_INPUT_EMPTY);  // cannot happen with the whole picture in memory
+  }
+  if (budget > 0 && !d.outputStarted) {
+    jpeg_start_output(&c, c.input_scan_number);
+    failIfCorrupt(d.errors);
+    d.outputStarted = true;
+    --budget;
+  }
+  if (!d.outputStarted) return true;
+  const std::size_t stride = static_cast<std::size_t>(c.output_width) * 4;
+  for (; budget > 0 && c.output_scanline < c.output_height; --budget) {
+    JSAMPROW row = out.bytes().data() + stride * c.output_scanline;
+    jpeg_read_scanlines(&c, &row, 1);
+    failIfCorrupt(d.errors);
+  }
+  if (budget > 0 && c.output_scanline >= c.output_height) {
+    if (d.buffered) jpeg_finish_output(&c);
+    jpeg_finish_decompress(&c);
+    failIfCorrupt(d.errors);
+    finished = true;
+    --budget;
+  }
+  return true;
+}
+
+enum class Format { Png, Jpeg, Other };
+
+Format formatOf(std::span<const std::uint8_t> bytes) {
+  // Only the two formats a server sends: no other decoder is within reach.
+  if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) return Format::Png;
+  if (startsWith(bytes, {0xff, 0xd8, 0xff})) return Format::Jpeg;
+  return Format::Other;
 }
 
 }  // namespace
+
+struct PictureDecodeJob::State {
+  std::string bytes;
+  PictureLimits limits;
+  Format format = Format::Other;
+  enum class Stage { Check, Start, Pixels, Done } stage = Stage::Check;
+  std::unique_ptr<PngInflateCheck> check;
+  std::unique_ptr<PngDecode> png;
+  std::unique_ptr<JpegDecode> jpeg;
+  std::unique_ptr<render::Image> picture;
+  std::string error;
+
+  std::span<const std::uint8_t> view() const {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+  }
+  void refuse(const std::string& why) {
+    error = std::string(format == Format::Png ? "cannot decode a PNG picture: " : "cannot decode a JPEG picture: ") + why;
+    picture.reset();
+    check.reset();
+    png.reset();
+    jpeg.reset();
+    stage = Stage::Done;
+  }
+  void finish() {
+    check.reset();
+    png.reset();
+    jpeg.reset();
+    stage = Stage::Done;
+  }
+
+  // Spends up to `budget` units.
+  void run(long& budget) {
+    while (budget > 0 && stage != Stage::Done) {
+      switch (stage) {
+        case Stage::Check:
+          if (format == Format::Other) {
+            error = "the picture is neither PNG nor JPEG";
+            stage = Stage::Done;
+            --budget;
+            break;
+          }
+          if (format == Format::Jpeg) {
+            stage = Stage::Start;
+            break;
+          }
+          if (!check) check = std::make_unique<PngInflateCheck>(view(), limits.maxInflatedBytes);
+          for (; budget > 0 && !check->finished(); --budget) check->step();
+          if (!check->finished()) break;
+          if (!check->problem().empty()) return refuse(check->problem());
+          check.reset();
+          stage = Stage::Start;
+          break;
+        case Stage::Start: {
+          --budget;
+          bool started = false;
+          if (format == Format::Png) {
+            png = std::make_unique<PngDecode>();
+            png->io.bytes = view();
+            started = startPng(*png, limits.maxSide, picture);
+            if (!started) return refuse(png->io.message);
+          } else {
+            jpeg = std::make_unique<JpegDecode>();
+            started = startJpeg(*jpeg, view(), limits.maxSide, picture);
+            if (!started) return refuse(jpeg->errors.message);
+          }
+          stage = Stage::Pixels;
+          break;
+        }
+        case Stage::Pixels:
+          if (png) {
+            if (!readPngRows(*png, *picture, budget)) return refuse(png->io.message);
+            // What follows the pixels (text, more data) is never read: it could only cost inflating.
+            if (png->rowsDone == png->rows()) finish();
+          } else {
+            bool finished = false;
+            if (!readJpeg(*jpeg, *picture, budget, finished)) return refuse(jpeg->errors.message);
+            if (finished) finish();
+          }
+          break;
+        case Stage::Done:
+          break;
+      }
+    }
+  }
+
+  float progress() const {
+    switch (stage) {
+      case Stage::Check:
+        return check ? 0.25f * check->progress() : 0.0f;
+      case Stage::Start:
+        return format == Format::Png ? 0.25f : 0.0f;
+      case Stage::Pixels:
+        if (png) return 0.25f + 0.75f * static_cast<float>(png->rowsDone) / static_cast<float>(png->rows());
+        if (jpeg) {
+          // The rows and the close after them.
+          const float rows =
+              static_cast<float>(jpeg->cinfo.output_scanline) / static_cast<float>(jpeg->cinfo.output_height + 1);
+          return jpeg->buffered ? 0.75f * jpeg->inputRead() + 0.25f * (jpeg->outputStarted ? rows : 0.0f) : rows;
+        }
+        return 0.0f;
+      case Stage::Done:
+        return 1.0f;
+    }
+    return 1.0f;
+  }
+};
+
+PictureDecodeJob::PictureDecodeJob(std::string bytes, const PictureLimits& limits) : state_(std::make_unique<State>()) {
+  state_->bytes = std::move(bytes);
+  state_->limits = limits;
+  state_->format = formatOf(state_->view());
+}
+
+PictureDecodeJob::~PictureDecodeJob() = default;
+PictureDecodeJob::PictureDecodeJob(PictureDecodeJob&&) noexcept = default;
+PictureDecodeJob& PictureDecodeJob::operator=(PictureDecodeJob&&) noexcept = default;
+
+bool PictureDecodeJob::step(long units) {
+  long budget = std::max(units, 1L);
+  state_->run(budget);
+  return done();
+}
+
+bool PictureDecodeJob::done() const { return state_->stage == State::Stage::Done; }
+float PictureDecodeJob::progress() const { return state_->progress(); }
+const std::string& PictureDecodeJob::error() const { return state_->error; }
+
+render::Image PictureDecodeJob::takePicture() {
+  if (!done() || !state_->picture) return render::Image();
+  render::Image picture = std::move(*state_->picture);
+  state_->picture.reset();
+  return picture;
+}
 
 render::Image decodePicture(std::span<const std::uint8_t> bytes, int maxSide) {
   PictureLimits limits;
@@ -266,10 +499,10 @@ render::Image decodePicture(std::span<const std::uint8_t> bytes, int maxSide) {
 }
 
 render::Image decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
-  // Only the two formats a server sends: no other decoder is within reach.
-  if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) return decodePng(bytes, limits);
-  if (startsWith(bytes, {0xff, 0xd8, 0xff})) return decodeJpeg(bytes, limits.maxSide);
-  throw std::runtime_error("the picture is neither PNG nor JPEG");
+  PictureDecodeJob job(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), limits);
+  job.step(std::numeric_limits<long>::max());
+  if (!job.error().empty()) throw std::runtime_error(job.error());
+  return job.takePicture();
 }
 
 }  // namespace platform::web

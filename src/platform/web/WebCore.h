@@ -11,6 +11,7 @@
 
 #include "platform/engine/Clock.h"
 
+#include "platform/web/PictureDecoder.h"
 #include "platform/web/WebLimits.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebTransport.h"
@@ -32,14 +33,16 @@ struct WebCore {
   };
   struct Decoding {
     std::shared_ptr<RequestState> state;
-    std::future<Decoded> result;
-    std::uint64_t startedAt = 0;  // the poll that started it
+    std::future<Decoded> result;            // on a worker
+    std::unique_ptr<PictureDecodeJob> job;  // or in slices, in the frames (no threads)
+    std::uint64_t startedAt = 0;            // the poll that started it
   };
   std::map<TransferId, Decoding> decoding;
   std::vector<std::future<Decoded>> abandoned;  // cancelled mid-decode: dropped once done
 
   ~WebCore() {
-    for (auto& [id, d] : decoding) d.result.wait();  // a decode is bounded by the limits
+    for (auto& [id, d] : decoding)
+      if (d.result.valid()) d.result.wait();  // a decode is bounded by the limits
     for (auto& f : abandoned) f.wait();
   }
 
@@ -52,7 +55,7 @@ struct WebCore {
   void cancel(TransferId id) {
     if (pending.erase(id)) transport->cancel(id);
     if (auto d = decoding.find(id); d != decoding.end()) {
-      abandoned.push_back(std::move(d->second.result));
+      if (d->second.result.valid()) abandoned.push_back(std::move(d->second.result));
       decoding.erase(d);
     }
     settle(id);

@@ -1,5 +1,8 @@
 #include "platform/web/WebSystem.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
@@ -10,17 +13,17 @@
 namespace platform::web {
 
 namespace {
-// With threads, a picture decodes on a worker and lands in a later frame; a build without them
-// decodes it in the poll that finds it finished.
+// The page's build has no threads: its pictures are decoded in slices inside the frames.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr std::launch kDecodePolicy = std::launch::deferred;
+constexpr WebSystem::PictureDecoding kPlatformDecoding = WebSystem::PictureDecoding::InSlices;
 #else
-constexpr std::launch kDecodePolicy = std::launch::async;
+constexpr WebSystem::PictureDecoding kPlatformDecoding = WebSystem::PictureDecoding::OnWorker;
 #endif
+constexpr auto kSliceTime = std::chrono::milliseconds(2);
 }  // namespace
 
 WebSystem::WebSystem(Engine& engine, std::unique_ptr<WebTransport> transport, WebLimits limits)
-    : engine_(engine), core_(std::make_shared<detail::WebCore>()) {
+    : engine_(engine), core_(std::make_shared<detail::WebCore>()), decoding_(kPlatformDecoding) {
   core_->transport = std::move(transport);
   core_->limits = limits;
   if (VirtualClock* clock = engine_.virtualClock()) core_->pacer = clock->pacer();
@@ -75,10 +78,18 @@ void WebSystem::poll() {
     reply.ok = result.ok;
     reply.error = std::move(result.error);
     if (reply.ok && state->kind == ReplyKind::Picture) {
-      // Decoded away from the frame; the request (and its hold on the clock) lasts until then.
+      // Decoded away from the frame, or in slices of it; the request (and its hold on the
+      // clock) lasts until then.
       PictureLimits limits;
       limits.maxSide = core_->limits.maxPictureSide;
       limits.maxInflatedBytes = core_->limits.maxPictureInflatedBytes;
+      detail::WebCore::Decoding& d = core_->decoding[result.id];
+      d.state = std::move(state);
+      d.startedAt = polls_;
+      if (decoding_ == PictureDecoding::InSlices) {
+        d.job = std::make_unique<PictureDecodeJob>(std::move(result.body), limits);
+        continue;
+      }
       auto decode = [body = std::move(result.body), limits]() -> detail::WebCore::Decoded {
         try {
           return {decodePicture({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, limits), {}};
@@ -86,7 +97,7 @@ void WebSystem::poll() {
           return {render::Image(), e.what()};
         }
       };
-      core_->decoding[result.id] = {std::move(state), std::async(kDecodePolicy, std::move(decode)), polls_};
+      d.result = std::async(std::launch::async, std::move(decode));
       continue;
     }
     core_->settle(result.id);
@@ -105,16 +116,39 @@ void WebSystem::landDecodedPictures() {
   // limits, is waited for if it needs longer (the request holds the clock to the wall clock
   // meanwhile). On the wall clock (a window) a frame never waits: the picture lands in the
   // first poll that finds its decode done.
+  //
+  // In slices, each poll spends a bounded piece of the frame on the pictures in turn; on the
+  // virtual clock a picture's last slices are all taken in the poll after the one that found
+  // it, so it lands when it would have from the worker.
   const bool virtualClock = core_->pacer != nullptr;
+  const auto sliceEnds = std::chrono::steady_clock::now() + kSliceTime;
+  long units = kSliceUnits;
   for (auto it = core_->decoding.begin(); it != core_->decoding.end();) {
     auto& [id, d] = *it;
-    const bool ready = virtualClock ? d.startedAt != polls_
-                                    : d.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    bool ready = false;
+    if (d.job) {
+      if (virtualClock && d.startedAt != polls_) d.job->step(std::numeric_limits<long>::max());
+      constexpr long kPiece = 16;
+      while (!d.job->done() && units > 0 && std::chrono::steady_clock::now() < sliceEnds) {
+        d.job->step(std::min(units, kPiece));
+        units -= kPiece;
+      }
+      ready = d.job->done() && (!virtualClock || d.startedAt != polls_);
+    } else {
+      ready = virtualClock ? d.startedAt != polls_
+                           : d.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
     if (!ready) {
       ++it;
       continue;
     }
-    detail::WebCore::Decoded decoded = d.result.get();
+    detail::WebCore::Decoded decoded;
+    if (d.job) {
+      decoded.error = d.job->error();
+      if (decoded.error.empty()) decoded.picture = d.job->takePicture();
+    } else {
+      decoded = d.result.get();
+    }
     WebReply& reply = d.state->reply;
     if (decoded.error.empty()) {
       reply.picture = std::move(decoded.picture);

@@ -12,7 +12,8 @@
 // size cap while they arrive and pictures to the side cap before they are decoded; the
 // connect and total time-outs end a transfer that takes too long. No caching, no retries,
 // no request bodies or extra headers. Pictures are decoded on a worker thread, never in a
-// frame, their compressed pixel data held to `maxPictureInflatedBytes`.
+// frame, their compressed pixel data held to `maxPictureInflatedBytes`; a build without
+// threads (the page) decodes them in bounded slices at the end of its polls instead.
 //
 // On the virtual clock each request in flight holds the clock to the wall clock (WallPacer):
 // its reply lands at the same virtual time on any machine that answers within a frame.
@@ -46,6 +47,12 @@ class WebSystem final : public Subsystem {
   std::size_t pendingCount() const;
   WebTransport& transport();
 
+  // Where pictures are decoded: on a worker thread, or a bounded slice per poll (at most
+  // kSliceUnits units, or 2 ms of the frame). The default is the worker where there are threads.
+  enum class PictureDecoding { OnWorker, InSlices };
+  static constexpr long kSliceUnits = 256;
+  void setPictureDecoding(PictureDecoding where) { decoding_ = where; }
+
   // Hands finished transfers to their requests (once a frame, from the engine).
   void poll();
   void beginFrame(Engine&) override { poll(); }
@@ -56,6 +63,7 @@ class WebSystem final : public Subsystem {
   Engine& engine_;
   std::shared_ptr<detail::WebCore> core_;
   std::uint64_t polls_ = 0;
+  PictureDecoding decoding_;
 };
 
 }  // namespace platform::web

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "platform/web/PictureDecoder.h"
+#include "support/JpegWriter.h"
 #include "support/WebFixture.h"
 
 using namespace platform;
@@ -24,40 +25,12 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
 // scan for every coefficient of every component (about 190 scans).
 enum class Scans { Baseline, Progressive, OnePerCoefficient };
 std::string jpegOf(int width, int height, glm::u8vec3 fill, Scans scans) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  std::vector<jpeg_scan_info> script;
-  if (scans == Scans::Progressive) jpeg_simple_progression(&cinfo);
-  if (scans == Scans::OnePerCoefficient) {
-    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
-    for (int c = 0; c < 3; ++c)
-      for (int k = 1; k < 64; ++k) script.push_back({1, {c, 0, 0, 0}, k, k, 0, 0});
-    cinfo.scan_info = script.data();
-    cinfo.num_scans = static_cast<int>(script.size());
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-  for (int x = 0; x < width; ++x) std::memcpy(&row[static_cast<size_t>(x) * 3], &fill, 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string bytes(reinterpret_cast<const char*>(out), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return bytes;
+  std::vector<std::uint8_t> rgb;
+  for (int i = 0; i < width * height; ++i) rgb.insert(rgb.end(), {fill.x, fill.y, fill.z});
+  testing_support::JpegOptions options;
+  options.progressive = scans == Scans::Progressive;
+  if (scans == Scans::OnePerCoefficient) options.scans = testing_support::scanPerCoefficient();
+  return testing_support::jpegOf(width, height, rgb, options);
 }
 
 // A picture of the fuzz corpus, without the byte that picks the side limit there.

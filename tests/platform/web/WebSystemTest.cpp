@@ -47,8 +47,15 @@ class Fetcher : public Component {
   }
 };
 
-struct WebSystemTest : ::testing::Test {
-  Engine engine;
+// On the virtual clock (headless runs, scripts) or on the wall clock (a window).
+template <bool kVirtualClock>
+struct WebOn : ::testing::Test {
+  static EngineConfig clock() {
+    EngineConfig config;
+    config.virtualClock = kVirtualClock;
+    return config;
+  }
+  Engine engine{clock()};
   ScriptedTransport* transport = new ScriptedTransport;
   web::WebSystem web{engine, std::unique_ptr<web::WebTransport>(transport), testing_support::quickLimits()};
 
@@ -59,6 +66,8 @@ struct WebSystemTest : ::testing::Test {
     return f;
   }
 };
+using WebSystemTest = WebOn<true>;
+using WebSystemWallClock = WebOn<false>;
 
 }  // namespace
 
@@ -124,15 +133,8 @@ TEST_F(WebSystemTest, PictureRepliesAreDecodedWithinTheSideLimit) {
 
 // In a window, on the wall clock, frames do not wait for a decode; the picture still lands,
 // whole, in a frame that finds it done.
-TEST(WebSystemWallClock, APictureLandsWithItsPixelsInTheFrameThatFindsItDecoded) {
-  EngineConfig config;
-  config.virtualClock = false;
-  Engine engine(config);
-  auto* transport = new ScriptedTransport;
-  web::WebSystem web{engine, std::unique_ptr<web::WebTransport>(transport), testing_support::quickLimits()};
-  auto* f = engine.createObject("Fetcher")->addComponent<Fetcher>();
-  f->address = "http://127.0.0.1:1/small.png";
-  f->kind = web::ReplyKind::Picture;
+TEST_F(WebSystemWallClock, APictureLandsWithItsPixelsInTheFrameThatFindsItDecoded) {
+  Fetcher* f = fetcher("http://127.0.0.1:1/small.png", web::ReplyKind::Picture);
   engine.frame();
   transport->finish(1, testing_support::pngOf(16, 8));
   int frames = 0;
@@ -143,6 +145,54 @@ TEST(WebSystemWallClock, APictureLandsWithItsPixelsInTheFrameThatFindsItDecoded)
   }
   ASSERT_EQ(f->seen.size(), 1u);
   EXPECT_EQ(f->pictureWidth, 16);
+}
+
+// Without threads (the page) pictures are decoded in slices of the polls: on the virtual
+// clock they land exactly when the worker's would, refusals included.
+TEST_F(WebSystemTest, PicturesDecodedInSlicesLandInTheSameFrameAsFromTheWorker) {
+  web.setPictureDecoding(web::WebSystem::PictureDecoding::InSlices);
+  Fetcher* big = fetcher("http://127.0.0.1:1/big.png", web::ReplyKind::Picture);
+  Fetcher* huge = fetcher("http://127.0.0.1:1/huge.png", web::ReplyKind::Picture);
+  Fetcher* notAPicture = fetcher("http://127.0.0.1:1/page.html", web::ReplyKind::Picture);
+  engine.frame();
+  transport->finish(1, testing_support::pngOf(1000, 900));  // more rows than one slice
+  transport->finish(2, testing_support::pngHeaderClaiming(20000, 20000));
+  transport->finish(3, "<html>");
+  engine.frame();
+  EXPECT_TRUE(big->seen.empty());
+  EXPECT_TRUE(huge->seen.empty());
+  engine.frame();
+  ASSERT_EQ(big->seen.size(), 1u);
+  EXPECT_EQ(big->seen[0], "ok:");
+  EXPECT_EQ(big->pictureWidth, 1000);
+  ASSERT_EQ(huge->seen.size(), 1u);
+  EXPECT_EQ(huge->seen[0].rfind("failed:cannot decode a PNG picture", 0), 0u) << huge->seen[0];
+  ASSERT_EQ(notAPicture->seen.size(), 1u);
+  EXPECT_EQ(notAPicture->seen[0], "failed:the picture is neither PNG nor JPEG");
+  EXPECT_EQ(web.pendingCount(), 0u);
+}
+
+// On the wall clock each poll takes a bounded slice: a large picture takes several frames
+// and lands whole; one cancelled half-way is simply dropped.
+TEST_F(WebSystemWallClock, APictureInSlicesTakesSeveralFramesAndLandsWhole) {
+  web.setPictureDecoding(web::WebSystem::PictureDecoding::InSlices);
+  Fetcher* f = fetcher("http://127.0.0.1:1/big.png", web::ReplyKind::Picture);
+  GameObject& leaving = fetcher("http://127.0.0.1:1/other.png", web::ReplyKind::Picture)->gameObject();
+  engine.frame();
+  const int rows = static_cast<int>(4 * web::WebSystem::kSliceUnits);
+  transport->finish(1, testing_support::pngOf(64, rows));
+  transport->finish(2, testing_support::pngOf(64, rows));
+  engine.frame();
+  engine.world().destroy(leaving);
+  int frames = 1;
+  while (f->seen.empty() && frames < 10000) {
+    engine.frame();
+    ++frames;
+  }
+  ASSERT_EQ(f->seen.size(), 1u);
+  EXPECT_EQ(f->pictureWidth, 64);
+  EXPECT_GE(frames, 4) << "no more than a slice a frame";
+  EXPECT_EQ(web.pendingCount(), 0u);
 }
 
 TEST_F(WebSystemTest, ARequestOutlivingItsWebLayerReadsAsFailed) {
