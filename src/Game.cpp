@@ -148,7 +148,8 @@ struct Game::Impl {
     engine->scenes().setBuildList(readBuildList(cfg.assetDirectory));
 
     const fs::path dir = validation ? fs::path() : prefs::dataDirectory(options.dataDir);
-    if (!validation) noteInputs(config, dir);
+    const fs::path cache = validation ? fs::path() : prefs::cacheDirectory(dir);
+    if (!validation) noteInputs(config, dir, cache);
     if (!options.screenshotFile.empty())
       if (const std::string no = inputs.refusal(options.screenshotFile, "--screenshot"); !no.empty())
         throw std::runtime_error(no);
@@ -193,12 +194,18 @@ struct Game::Impl {
 
     physics = std::make_unique<physics::PhysicsSystem>(*engine, physics::createBulletWorld());
     NavigationSettings navSettings;
-    if (!validation) navSettings.cacheFolder = (dir / "navmesh").string();  // later launches skip the build
+    if (!validation) navSettings.cacheFolder = (cache / "navmesh").string();  // later launches skip the build
+#ifdef __EMSCRIPTEN__
+    const bool noteMeshes = true;  // the page's console is its terminal
+#else
+    const bool noteMeshes = options.verbose && !validation;
+#endif
+    if (noteMeshes) navSettings.note = [](const std::string& line) { std::cerr << line << std::endl; };
     navigation = std::make_unique<NavigationSystem>(*engine, navSettings);
     // Sounds made once are kept for later launches, as the navigation mesh is.
     audio = audio::AudioSystem::install(
         *engine, options.headless, [this](const std::string& line) { engine->log().warn(line); }, {},
-        validation ? fs::path() : dir / "sounds");
+        validation ? fs::path() : cache / "sounds");
     ui = std::make_unique<ui::UiSystem>(*engine);
 
     AdsConfig::configure(settings, engine->log());
@@ -227,15 +234,15 @@ struct Game::Impl {
   }
 
   // Everything this run reads, so that no output the player names can overwrite it.
-  void noteInputs(const std::string& config, const fs::path& dataDir) {
+  void noteInputs(const std::string& config, const fs::path& dataDir, const fs::path& cacheDir) {
     inputs.addFile(config + "/settings.json");
     inputs.addFile(options.config);
     inputs.addFile(options.script);
     const fs::path store = prefs::prefsFile(dataDir);
     inputs.addFile(store);
     for (const char* companion : {"-wal", "-shm", "-journal"}) inputs.addFile(store.string() + companion);
-    inputs.addFolder(dataDir / "navmesh");
-    inputs.addFolder(dataDir / "sounds");
+    inputs.addFolder(cacheDir / "navmesh");
+    inputs.addFolder(cacheDir / "sounds");
     inputs.addFolder(Game::assetDirectory());
     inputs.addFolder(config);
   }

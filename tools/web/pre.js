@@ -4,22 +4,28 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const DATA = '/data';
-  let syncing = false, again = false, kept = true;
+  let kept = true, dataMount = null;
 
+  // Writes a folder mounted on IndexedDB back (`mount()` gives its mount while it is kept),
+  // one write at a time, and once more at once when asked meanwhile; tests see `what`.
+  function writer(mount, failed, what) {
+    let busy = false, again = false;
+    return function write() {
+      if (!mount()) return;
+      if (busy) { again = true; return; }
+      busy = true;
+      IDBFS.syncfs(mount(), false, function (error) {
+        busy = false;
+        if (error) failed('writing to IndexedDB failed: ' + error);
+        else if (params.get('script') || params.get('events')) console.log(JSON.stringify({ type: 'page', what: what }));
+        if (again) { again = false; write(); }
+      });
+    };
+  }
   // IndexedDB holds the data folder. A browser cannot make a write durable before the game
   // goes on, so the folder is written back a quarter of a second apart (a committed write
   // reaches IndexedDB within half a second) and when the page is hidden or left.
-  function syncOut() {
-    if (!kept) return;
-    if (syncing) { again = true; return; }
-    syncing = true;
-    FS.syncfs(false, function (error) {
-      syncing = false;
-      if (error) noteNotKept('writing to IndexedDB failed: ' + error);
-      else if (params.get('script') || params.get('events')) console.log(JSON.stringify({ type: 'page', what: 'synced' }));
-      if (again) { again = false; syncOut(); }
-    });
-  }
+  const syncOut = writer(() => kept && dataMount, noteNotKept, 'synced');
   function noteNotKept(why) {
     if (!kept) return;
     kept = false;
@@ -76,20 +82,50 @@
     let mounted = false;
     try {
       if (!window.indexedDB) throw new Error('no IndexedDB');
-      FS.mount(IDBFS, {}, DATA);
+      dataMount = FS.mount(IDBFS, {}, DATA).mount;
       mounted = true;
     } catch (error) {
       noteNotKept(String(error));
     }
+    keepCache();
     if (!mounted) return;
     addRunDependency('idbfs');
-    FS.syncfs(true, function (error) {
+    IDBFS.syncfs(dataMount, true, function (error) {
       // Refused (a private window, a full quota): the game plays on a folder in memory.
       if (error) noteNotKept('IndexedDB refused: ' + error);
       removeRunDependency('idbfs');
       setInterval(syncOut, 250);
     });
   });
+  // What the game can make again (navigation meshes, sounds) is kept in IndexedDB apart from
+  // the settings and written back the same way: a cache the browser refuses to store (a full
+  // quota) then costs a rebuild on the next visit, never a setting.
+  const CACHE = '/cache';
+  let cacheMount = null;
+  const syncCache = writer(() => cacheMount, cacheNotKept, 'cache-synced');
+  function keepCache() {
+    FS.mkdir(CACHE);
+    ENV.COMMANDO_CACHE_DIR = CACHE;
+    try {
+      if (!window.indexedDB) throw new Error('no IndexedDB');
+      cacheMount = FS.mount(IDBFS, {}, CACHE).mount;
+    } catch (error) {
+      return cacheNotKept(error);
+    }
+    addRunDependency('cache');
+    IDBFS.syncfs(cacheMount, true, function (error) {
+      if (error) cacheNotKept(error);
+      else setInterval(syncCache, 250);
+      removeRunDependency('cache');
+    });
+  }
+  function cacheNotKept(why) {
+    if (cacheMount === false) return;
+    cacheMount = false;
+    console.warn('commando: navigation meshes and sounds made in this visit are not kept (' + why + ')');
+  }
+  addEventListener('pagehide', syncCache);
+  document.addEventListener('visibilitychange', function () { if (document.hidden) syncCache(); });
   addEventListener('pagehide', syncOut);
   document.addEventListener('visibilitychange', function () { if (document.hidden) syncOut(); });
 

@@ -67,7 +67,8 @@ std::shared_ptr<NavMesh> NavMeshCache::loadFile(uint64_t key) {
   }
 }
 
-void NavMeshCache::insert(uint64_t key, std::shared_ptr<NavMesh> mesh) {
+bool NavMeshCache::insert(uint64_t key, std::shared_ptr<NavMesh> mesh) {
+  bool kept = false;
   if (!folder_.empty()) {
     // Written beside its final name and renamed over it, so a crash never leaves half a file
     // under a name that a later run would trust.
@@ -77,11 +78,13 @@ void NavMeshCache::insert(uint64_t key, std::shared_ptr<NavMesh> mesh) {
     const std::vector<uint8_t> bytes = mesh->serialize();
     try {
       app::writeOutputFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      kept = true;
     } catch (const app::OutputFileError& e) {
       warn_(std::string("navigation: the mesh cache is not kept: ") + e.what());
     }
   }
   remember(key, std::move(mesh));
+  return kept;
 }
 
 void NavMeshCache::remember(uint64_t key, std::shared_ptr<NavMesh> mesh) {

@@ -26,9 +26,9 @@ class NavMeshCache {
   enum class Source { None, Memory, Disk };
   // The mesh built for `key`, or null. A damaged file is reported, set aside and missed.
   std::shared_ptr<NavMesh> find(uint64_t key, Source* from = nullptr);
-  // Remembers a freshly built mesh; written to the folder when there is one. A failed write
-  // is reported and costs only the next build.
-  void insert(uint64_t key, std::shared_ptr<NavMesh> mesh);
+  // Remembers a freshly built mesh; written to the folder when there is one (true then). A
+  // failed write is reported and costs only the next build.
+  bool insert(uint64_t key, std::shared_ptr<NavMesh> mesh);
 
   std::filesystem::path fileFor(uint64_t key) const;
   size_t memoryCount() const { return recent_.size(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 
 #include "platform/engine/Engine.h"
@@ -106,13 +107,22 @@ bool NavigationSystem::ready() {
       nav::NavMeshCache::Source from = nav::NavMeshCache::Source::None;
       built = cache_.find(key, &from);
       if (from == nav::NavMeshCache::Source::Memory) ++stats_.memoryHits;
-      if (from == nav::NavMeshCache::Source::Disk) ++stats_.diskHits;
+      if (from == nav::NavMeshCache::Source::Disk) {
+        ++stats_.diskHits;
+        if (settings_.note) settings_.note("navigation: mesh read from the cache, " + cache_.fileFor(key).string());
+      }
       if (!built) {
         const auto start = std::chrono::steady_clock::now();
         built = backend_.build(geometry, build);
         stats_.lastBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++stats_.builds;
-        cache_.insert(key, built);
+        const bool cached = cache_.insert(key, built);
+        if (settings_.note) {
+          char took[32];
+          std::snprintf(took, sizeof took, "%.2f", stats_.lastBuildSeconds);
+          settings_.note(std::string("navigation: mesh built in ") + took + " s" +
+                         (cached ? ", cached as " + cache_.fileFor(key).string() : std::string()));
+        }
       }
       crowd_ = built->createAgents(settings_.crowd);
       mesh_ = std::move(built);

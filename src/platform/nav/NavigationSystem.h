@@ -48,6 +48,9 @@ struct NavigationSettings {
   nav::CrowdSettings crowd{256, 2.0f};
   size_t meshesInMemory = 4;
   std::string cacheFolder;  // empty: no cache on disk
+  // Told where each scene's mesh came from (built, or read back from the cache folder), for
+  // whoever watches: the terminal with --verbose, the page's console. May be empty.
+  std::function<void(const std::string&)> note;
 };
 
 // How meshes are made and read back; Recast/Detour unless a test brings its own.

@@ -61,6 +61,11 @@ std::filesystem::path dataDirectory(const std::optional<std::string>& flagValue,
   return std::filesystem::path(*home) / ".local" / "share" / kAppFolder;
 }
 
+std::filesystem::path cacheDirectory(const std::filesystem::path& dataDirectory, const EnvironmentLookup& environment) {
+  if (auto overridden = nonEmpty(environment("COMMANDO_CACHE_DIR"))) return std::filesystem::absolute(*overridden);
+  return dataDirectory;
+}
+
 std::filesystem::path prefsFile(const std::filesystem::path& dataDirectory) {
   return dataDirectory / kFileName;
 }

@@ -26,6 +26,13 @@ EnvironmentLookup processEnvironment();
 std::filesystem::path dataDirectory(const std::optional<std::string>& flagValue,
                                     const EnvironmentLookup& environment = processEnvironment());
 
+// Where the game keeps what it can make again (built navigation meshes, synthesised sounds):
+// COMMANDO_CACHE_DIR when set (made absolute), else the data folder itself. The page keeps
+// its caches apart from the settings, so that a cache the browser refuses to store never
+// costs a setting.
+std::filesystem::path cacheDirectory(const std::filesystem::path& dataDirectory,
+                                     const EnvironmentLookup& environment = processEnvironment());
+
 // The settings store inside a data folder: <dir>/prefs.db.
 std::filesystem::path prefsFile(const std::filesystem::path& dataDirectory);
 

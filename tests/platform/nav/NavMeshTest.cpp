@@ -168,6 +168,15 @@ TEST_F(NavMeshTest, SerializedMeshLoadsBackAndDamageIsCaught) {
   std::vector<uint8_t> foreign = bytes;
   foreign[0] = 'X';
   EXPECT_THROW(loadRecastNavMesh(foreign), NavError);
+  // What a build with another file format wrote is refused by its number, and so rebuilt.
+  std::vector<uint8_t> older = bytes;
+  older[4] = 0;
+  try {
+    loadRecastNavMesh(older);
+    ADD_FAILURE() << "another format was read";
+  } catch (const NavError& e) {
+    EXPECT_NE(std::string(e.what()).find("cached mesh has format 0, expected 1"), std::string::npos) << e.what();
+  }
 }
 
 // A cache file written by someone else, with a checksum that matches what they wrote: every

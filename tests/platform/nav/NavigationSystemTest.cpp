@@ -444,6 +444,8 @@ TEST_F(NavigationSceneTest, AgentThatSurvivesTheLoadJoinsTheNextScenesMesh) {
 TEST_F(NavigationSceneTest, MeshesCachedOnDiskServeAnotherRun) {
   NavigationSettings settings;
   settings.cacheFolder = (assets / "navcache").string();
+  std::vector<std::string> notes;
+  settings.note = [&](const std::string& line) { notes.push_back(line); };
   {
     NavigationSystem first(engine, settings);
     engine.scenes().loadNow(0);
@@ -453,6 +455,9 @@ TEST_F(NavigationSceneTest, MeshesCachedOnDiskServeAnotherRun) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(settings.cacheFolder)) files += e.path().extension() == ".bin";
   EXPECT_EQ(files, 1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("navigation: mesh built in"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[0].find(", cached as " + settings.cacheFolder + "/navmesh-"), std::string::npos) << notes[0];
 
   Engine second(config());
   physics::registerPhysicsTypes(second.types());
@@ -464,6 +469,9 @@ TEST_F(NavigationSceneTest, MeshesCachedOnDiskServeAnotherRun) {
   EXPECT_EQ(again.stats().builds, 0);
   EXPECT_EQ(again.stats().diskHits, 1);
   EXPECT_GT(again.calculatePath({0, 0, -8}, {0, 0, 8}).length(), 25.0f);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].rfind("navigation: mesh read from the cache, " + settings.cacheFolder + "/navmesh-", 0), 0u)
+      << notes[1];
 
   // A backend that builds its meshes another way leaves the old recipe's file alone.
   Engine third(config());

@@ -59,6 +59,14 @@ TEST(DataDirectoryTest, WithoutHomeTheUsersHomeDirectoryIsUsed) {
             std::filesystem::path(user->pw_dir) / ".local/share/commando");
 }
 
+TEST(DataDirectoryTest, CachesLiveInTheDataFolderUnlessAFolderOfTheirOwnIsNamed) {
+  const auto cwd = std::filesystem::current_path();
+  EXPECT_EQ(cacheDirectory("/data/commando", fakeEnvironment({})), "/data/commando");
+  EXPECT_EQ(cacheDirectory("/data/commando", fakeEnvironment({{"COMMANDO_CACHE_DIR", ""}})), "/data/commando");
+  EXPECT_EQ(cacheDirectory("/data/commando", fakeEnvironment({{"COMMANDO_CACHE_DIR", "/cache"}})), "/cache");
+  EXPECT_EQ(cacheDirectory("/data/commando", fakeEnvironment({{"COMMANDO_CACHE_DIR", "made"}})), cwd / "made");
+}
+
 TEST(DataDirectoryTest, TheStoreIsPrefsDbInTheFolder) {
   EXPECT_EQ(prefsFile("/data/commando"), std::filesystem::path("/data/commando/prefs.db"));
 }
