@@ -4,6 +4,9 @@
 #include "platform/render/RenderError.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/render/gl/EglOffscreenContext.h"
+#endif
 #include "platform/render/gl/SdlGlWindow.h"
 #include "platform/render/null/NullRenderer.h"
 #include "platform/ui/UiSystem.h"
@@ -17,13 +20,26 @@ OffscreenRendering::OffscreenRendering(Engine& engine, OffscreenOptions options)
     size = ui ? glm::ivec2(ui->screenSize()) : glm::ivec2(1280, 720);
   }
   try {
-    render::WindowOptions window;
-    window.title = "Commando (offscreen)";
-    window.size = size;
-    window.mode = render::WindowMode::Offscreen;
-    window.resizable = false;
-    window_ = std::make_unique<render::SdlGlWindow>(window);
-    gl_ = std::make_unique<render::GlRenderer>(*window_);
+#ifndef __EMSCRIPTEN__
+    // A context with no window where EGL offers one; an offscreen SDL window where not.
+    try {
+      surfaceless_ = std::make_unique<render::EglOffscreenContext>(size);
+      gl_ = std::make_unique<render::GlRenderer>(*surfaceless_);
+    } catch (const render::RenderError& e) {
+      gl_.reset();
+      surfaceless_.reset();
+      engine.log().debug(std::string("offscreen drawing through an SDL window: ") + e.what());
+    }
+#endif
+    if (!gl_) {
+      render::WindowOptions window;
+      window.title = "Commando (offscreen)";
+      window.size = size;
+      window.mode = render::WindowMode::Offscreen;
+      window.resizable = false;
+      window_ = std::make_unique<render::SdlGlWindow>(window);
+      gl_ = std::make_unique<render::GlRenderer>(*window_);
+    }
   } catch (const render::RenderError& e) {
     gl_.reset();
     window_.reset();

@@ -7,6 +7,7 @@
 namespace platform {
 class Engine;
 namespace render {
+class EglOffscreenContext;
 class GlRenderer;
 class NullRenderer;
 class Renderer;
@@ -25,9 +26,9 @@ struct OffscreenOptions {
   bool drawEachFrame = false;
 };
 
-// Rendering with no display, for screenshots of headless runs: an offscreen SDL window with
-// OpenGL (SDL's offscreen driver over EGL, Mesa's software renderer on a machine without a
-// GPU) and a RenderSystem on it. Where no such context can be made it falls back to the null
+// Rendering with no display, for screenshots of headless runs: an OpenGL context with no
+// window (EGL's surfaceless platform), else an offscreen SDL window (SDL's offscreen driver
+// over EGL; Mesa's software renderer on a machine without a GPU), and a RenderSystem on it. Where no such context can be made it falls back to the null
 // renderer, says why in one warning, and screenshots report that reason.
 class OffscreenRendering {
  public:
@@ -48,6 +49,7 @@ class OffscreenRendering {
   std::string screenshot(const std::string& path);
 
  private:
+  std::unique_ptr<render::EglOffscreenContext> surfaceless_;
   std::unique_ptr<render::SdlGlWindow> window_;
   std::unique_ptr<render::GlRenderer> gl_;
   std::unique_ptr<render::NullRenderer> null_;
