@@ -114,13 +114,14 @@ std::string forRow(const std::string& script, const std::filesystem::path& into)
   return into.string();
 }
 
-// Resident memory now, from the kernel's accounting.
-double residentMb() {
+// Resident memory from the kernel's accounting: "VmRSS" now, "VmHWM" its highest so far.
+double statusMb(const std::string& key) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
   return 0;
 }
+double residentMb() { return statusMb("VmRSS"); }
 
 }  // namespace
 
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     };
     int code = 0;
     std::vector<double> frames, resident;
+    double highest = 0;
     {
       Game game(options);
       code = game.run();
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
         resident.push_back(residentMb());
       }
       frames = clock->frames;
+      highest = statusMb("VmHWM");
       clock.reset();
       offscreen.reset();
     }
@@ -196,7 +199,11 @@ int main(int argc, char** argv) {
                       {"p99_ms", ms(scenario::percentile(frames, 0.99))},
                       {"slowest_ms", ms(frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()))},
                       {"over_16_7_share", frames.empty() ? 0 : double(over) / double(frames.size())},
-                      {"peak_mb", double(use.ru_maxrss) / 1024.0},
+                      // The kernel keeps its high-water mark from counters it sums only now
+                      // and then, so a sample taken between can read higher: the peak is the
+                      // highest of all.
+                      {"peak_mb", std::max({double(use.ru_maxrss) / 1024.0, highest,
+                                            resident.empty() ? 0.0 : *std::max_element(resident.begin(), resident.end())})},
                       {"resident_mb", resident}}
                      .dump()
               << "\n";
