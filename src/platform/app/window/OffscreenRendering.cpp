@@ -4,9 +4,7 @@
 #include "platform/render/RenderError.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
-#ifndef __EMSCRIPTEN__
 #include "platform/render/gl/EglOffscreenContext.h"
-#endif
 #include "platform/render/gl/SdlGlWindow.h"
 #include "platform/render/null/NullRenderer.h"
 #include "platform/ui/UiSystem.h"

@@ -2,6 +2,21 @@
 
 #include "platform/render/RenderError.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace platform::render {
+
+// The page draws on its canvas: there is no EGL to ask.
+EglOffscreenContext::EglOffscreenContext(glm::ivec2 size) : size_(size) {
+  throw RenderError("EGL: not in the browser");
+}
+EglOffscreenContext::~EglOffscreenContext() = default;
+void EglOffscreenContext::makeCurrent() {}
+
+}  // namespace platform::render
+
+#else
+
 #include <dlfcn.h>
 #include <epoxy/egl.h>
 
@@ -73,3 +88,5 @@ void EglOffscreenContext::makeCurrent() {
 }
 
 }  // namespace platform::render
+
+#endif
