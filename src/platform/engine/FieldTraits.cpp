@@ -1,5 +1,6 @@
 #include "platform/engine/FieldTraits.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,9 +35,18 @@ std::string typeNameOf(const json& j) {
 }
 
 json floatJson(float f) {
-  // Shortest text that reads back as the same float, so 0.1f prints as 0.1.
+  // Shortest text that reads back as the same float, so 0.1f prints as 0.1. For a normal float
+  // that is the shortest round trip in digits, which to_chars finds without the printf and
+  // parsing rounds (a field read every frame, as a camera's field of view is, spent most of its
+  // time here); below the normal range, where six digits were always written, the rounds stay.
   if (!std::isfinite(f)) return nullptr;
   char buf[32];
+  if (f == 0.0f || std::abs(f) >= std::numeric_limits<float>::min()) {
+    const char* end = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific).ptr;
+    double value = 0.0;
+    std::from_chars(buf, end, value);
+    return value;
+  }
   for (int precision = 6; precision <= 9; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
     if (std::strtof(buf, nullptr) == f) break;
