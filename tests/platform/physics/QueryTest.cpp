@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "PhysicsFixture.h"
 
 namespace platform::physics::testing {
@@ -271,6 +273,58 @@ TEST_F(QueryTest, QueriesSeeCodeMovesAndDisabledCollidersAtOnce) {
   EXPECT_FALSE(world->raycast({0, 0, 0}, {0, 0, 1}, 10));
   world->setBodyEnabled(mover, true);
   EXPECT_EQ(world->raycast({0, 0, 0}, {0, 0, 1}, 10)->collider, box);
+}
+
+}  // namespace
+}  // namespace platform::physics::testing
+
+namespace platform::physics::testing {
+namespace {
+
+// Sphere casts against a height field are worked out exactly rather than by Bullet's sweep:
+// on a flat field, a ramp and a crease the touch is where geometry puts it, and across a
+// bumpy field every cast agrees with Bullet's own sweep of the same sphere (a capsule of no
+// height) to within the few millimetres Bullet stops short.
+TEST_F(QueryTest, SphereCastsOnAHeightFieldTouchWhereTheGeometrySays) {
+  HeightFieldShape field{9, 9, 2.0f, 2.0f, {}};
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) {
+      // Flat in the first columns, then a crease: a ridge along the middle row.
+      const float x = static_cast<float>(c) * 2.0f, z = static_cast<float>(r) * 2.0f;
+      field.heights.push_back(x < 6 ? 0.0f : 0.5f * std::abs(z - 8.0f) + 0.25f * (x - 6.0f));
+    }
+  }
+  collider(body(BodyType::Static, Vec3(0.0f)), field);
+
+  // Straight down on the flat part: the sphere rests on it, its centre a radius up.
+  auto flat = world->sphereCast({2.0f, 3.0f, 3.0f}, 0.4f, {0, -1, 0}, 10);
+  ASSERT_TRUE(flat);
+  EXPECT_NEAR(flat->distance, 3.0f - 0.4f, 1e-4f);
+  expectNear(flat->point, {2.0f, 0.0f, 3.0f}, 1e-4f);
+  expectNear(flat->normal, {0, 1, 0}, 1e-4f);
+  // Sideways along the flat, a radius up and clear of everything: nothing.
+  EXPECT_FALSE(world->sphereCast({1.0f, 0.45f, 1.0f}, 0.4f, {0, 0, 1}, 4));
+  // Already resting on the field where it starts: the field is not met.
+  EXPECT_FALSE(world->sphereCast({2.0f, 0.3f, 3.0f}, 0.4f, {0, -1, 0}, 1));
+
+  std::mt19937 rng(11);
+  const auto range = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  int compared = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Vec3 origin{range(0.5f, 15.5f), range(7.0f, 9.0f), range(0.5f, 15.5f)};  // above the ridge
+    const Vec3 way = glm::normalize(Vec3(range(-1.0f, 1.0f), range(-1.0f, -0.2f), range(-1.0f, 1.0f)));
+    const float radius = range(0.05f, 0.6f);
+    const auto exact = world->sphereCast(origin, radius, way, 12);
+    const auto bullet = world->capsuleCast(origin, origin, radius, way, 12);
+    ASSERT_EQ(exact.has_value(), bullet.has_value()) << "cast " << i;
+    if (!exact) continue;
+    ++compared;
+    EXPECT_NEAR(exact->distance, bullet->distance, 0.005f) << "cast " << i;
+    EXPECT_GE(exact->distance, bullet->distance - 1e-4f) << "cast " << i << ": Bullet stops short, never past";
+    expectNear(exact->point, bullet->point, 0.02f);
+    EXPECT_GT(glm::dot(exact->normal, bullet->normal), 0.98f) << "cast " << i;
+  }
+  EXPECT_GT(compared, 150);
 }
 
 }  // namespace

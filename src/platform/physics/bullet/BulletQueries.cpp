@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/physics/bullet/BulletConvert.h"
@@ -257,8 +259,14 @@ class ClosestSweep final : public btCollisionWorld::ConvexResultCallback {
   ClosestSweep(const BulletWorld& world, uint32_t mask, bool triggers)
       : world_(world), mask_(mask), triggers_(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return world_.objectPassesQuery(static_cast<const btCollisionObject*>(proxy->m_clientObject),
-                                    mask_, triggers_);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!world_.objectPassesQuery(object, mask_, triggers_)) return false;
+    // Set aside for a cast of our own (see SphereOnTerrain).
+    if (terrains && object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      terrains->push_back(object);
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                            bool normalInWorldSpace) override {
@@ -282,11 +290,118 @@ class ClosestSweep final : public btCollisionWorld::ConvexResultCallback {
   uint32_t collider = BulletWorld::kNoSlot;
   btVector3 point{0, 0, 0};
   btVector3 normal{0, 0, 0};
+  // When set, height fields met on the way are gathered here instead of swept by Bullet.
+  mutable std::vector<const btCollisionObject*>* terrains = nullptr;
 
  private:
   const BulletWorld& world_;
   uint32_t mask_;
   bool triggers_;
+};
+
+// A sphere moving along a line against a height field's triangles, answered exactly: where the
+// sphere first touches a triangle's face, an edge or a corner. Bullet sweeps a sphere against each
+// triangle by conservative advancement, a closest-point search per step of the way, which made
+// the player's ground probe (one sphere cast a step) a tenth of a level's instructions; and it
+// stops a little short of the touch. A triangle the sphere already touches where the cast starts
+// is not met, as in the casts against everything else.
+class SphereOnTerrain final : public btTriangleCallback {
+ public:
+  SphereOnTerrain(const btVector3& from, const btVector3& to, btScalar radius)
+      : from_(from), way_(to - from), radius_(radius) {}
+
+  void processTriangle(btVector3* v, int, int) override {
+    const btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar area = n.length();
+    if (area <= SIMD_EPSILON) return;
+    if (touches(v)) return;  // already against it where the cast starts
+    btVector3 unit = n / area;
+    btScalar above = (from_ - v[0]).dot(unit);
+    if (above < 0) {
+      unit = -unit;
+      above = -above;
+    }
+    const btScalar closing = -way_.dot(unit);
+    if (closing > 0 && above >= radius_) {
+      const btScalar t = (above - radius_) / closing;
+      const btVector3 touch = from_ + way_ * t - unit * radius_;
+      if (t < fraction && inside(v, unit, touch)) take(t, touch, unit);
+    }
+    for (int i = 0; i < 3; ++i) {
+      edge(v[i], v[(i + 1) % 3]);
+      corner(v[i]);
+    }
+  }
+
+  btScalar fraction = 1;  // of the way, where the sphere first touches; 1 when it touches nothing
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+  bool hit = false;
+
+ private:
+  // The smallest t in [0, fraction) with a t^2 + 2 b t + c = 0, c > 0 (outside at the start).
+  bool firstRoot(btScalar a, btScalar b, btScalar c, btScalar& t) const {
+    if (a <= SIMD_EPSILON || b >= 0) return false;  // not closing in
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    return t >= 0 && t < fraction;
+  }
+  void edge(const btVector3& p, const btVector3& q) {
+    const btVector3 axis = q - p;
+    const btScalar length = axis.length();
+    if (length <= SIMD_EPSILON) return;
+    const btVector3 u = axis / length;
+    const btVector3 start = from_ - p;
+    const btVector3 across0 = start - u * start.dot(u);
+    const btVector3 acrossWay = way_ - u * way_.dot(u);
+    btScalar t;
+    if (!firstRoot(acrossWay.length2(), across0.dot(acrossWay), across0.length2() - radius_ * radius_, t)) return;
+    const btVector3 centre = from_ + way_ * t;
+    const btScalar along = (centre - p).dot(u);
+    if (along < 0 || along > length) return;
+    const btVector3 touch = p + u * along;
+    take(t, touch, (centre - touch) / radius_);
+  }
+  void corner(const btVector3& p) {
+    const btVector3 start = from_ - p;
+    btScalar t;
+    if (!firstRoot(way_.length2(), start.dot(way_), start.length2() - radius_ * radius_, t)) return;
+    take(t, p, (from_ + way_ * t - p) / radius_);
+  }
+  void take(btScalar t, const btVector3& touch, const btVector3& n) {
+    fraction = t;
+    point = touch;
+    normal = n;
+    hit = true;
+  }
+  static bool inside(const btVector3* v, const btVector3& unit, const btVector3& p) {
+    for (int i = 0; i < 3; ++i) {
+      const btVector3& a = v[i];
+      const btVector3& b = v[(i + 1) % 3];
+      if ((b - a).cross(p - a).dot(unit) < 0) return false;
+    }
+    return true;
+  }
+  // Whether the sphere at the start reaches the triangle (face, edge or corner).
+  bool touches(const btVector3* v) const {
+    const btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]).normalized();
+    const btScalar above = (from_ - v[0]).dot(n);
+    if (std::abs(above) >= radius_) return false;
+    const btVector3 onPlane = from_ - n * above;
+    const btVector3 facing = above >= 0 ? n : -n;
+    if (inside(v, facing, onPlane)) return true;
+    for (int i = 0; i < 3; ++i) {
+      const btVector3& a = v[i];
+      const btVector3 ab = v[(i + 1) % 3] - a;
+      const btScalar s = std::clamp((from_ - a).dot(ab) / ab.length2(), btScalar(0), btScalar(1));
+      if ((a + ab * s - from_).length2() < radius_ * radius_) return true;
+    }
+    return false;
+  }
+
+  btVector3 from_, way_;
+  btScalar radius_;
 };
 
 class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
@@ -431,7 +546,28 @@ std::optional<RaycastHit> BulletWorld::sphereCast(const Vec3& origin, float radi
   const btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), toBt(origin));
   const btTransform to(btQuaternion::getIdentity(), toBt(origin) + unit * length);
-  return sweep(sphere, from, to, length, layerMask, includeTriggers);
+  // Bullet sweeps everything but the height fields; they are answered exactly here.
+  ClosestSweep sweep(*this, layerMask, includeTriggers);
+  std::vector<const btCollisionObject*> terrains;
+  sweep.terrains = &terrains;
+  eachWorld(includeTriggers, [&](btCollisionWorld& w) { w.convexSweepTest(&sphere, from, to, sweep); });
+  for (const btCollisionObject* terrain : terrains) {
+    const btTransform& place = terrain->getWorldTransform();
+    const btTransform toLocal = place.inverse();
+    const btVector3 a = toLocal(from.getOrigin()), b = toLocal(to.getOrigin());
+    SphereOnTerrain cast(a, b, radius);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const btVector3 grow(radius, radius, radius);
+    static_cast<const btConcaveShape*>(terrain->getCollisionShape())->processAllTriangles(&cast, lo - grow, hi + grow);
+    if (!cast.hit) continue;
+    btCollisionWorld::LocalConvexResult result(terrain, nullptr, place.getBasis() * cast.normal, place(cast.point),
+                                               cast.fraction);
+    sweep.addSingleResult(result, true);
+  }
+  if (sweep.collider == kNoSlot) return std::nullopt;
+  return makeHit(sweep.collider, sweep.point, sweep.normal, sweep.m_closestHitFraction * length);
 }
 
 std::optional<RaycastHit> BulletWorld::capsuleCast(const Vec3& point1, const Vec3& point2,
