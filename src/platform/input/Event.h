@@ -11,7 +11,9 @@
 
 namespace platform::input {
 
-enum class PointerPhase { Down, Move, Up };
+// Cancel: a finger taken away rather than lifted (the system or the browser took the touch
+// over); it lets go of what it held and clicks nothing.
+enum class PointerPhase { Down, Move, Up, Cancel };
 enum class MouseButton : std::uint8_t { None, Left, Right, Middle, Back, Forward };
 
 // A finger or the mouse, in screen pixels from the top-left corner. The mouse is always

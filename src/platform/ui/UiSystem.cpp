@@ -167,11 +167,21 @@ void UiSystem::cancelAllPointers() {
   const auto held = pointers_;
   pointers_.clear();
   driverHolds_.clear();
-  for (const auto& [id, p] : held) {
-    GameObject* t = p.target.get();
-    if (!t) continue;
-    if (auto node = UiLayout::locate(*t, screen_)) deliver(*t, *node, id, p, Vec2(0), &PointerReceiver::onPointerUp);
-  }
+  for (const auto& [id, p] : held) letGo(id, p);
+}
+
+void UiSystem::cancelPointer(int pointer) {
+  auto it = pointers_.find(pointer);
+  if (it == pointers_.end()) return;
+  const Pointer p = it->second;
+  pointers_.erase(it);
+  letGo(pointer, p);
+}
+
+void UiSystem::letGo(int id, const Pointer& p) {
+  GameObject* t = p.target.get();
+  if (!t) return;
+  if (auto node = UiLayout::locate(*t, screen_)) deliver(*t, *node, id, p, Vec2(0), &PointerReceiver::onPointerUp);
 }
 
 void UiSystem::keyDown(std::string_view key) {

@@ -46,6 +46,8 @@ class UiSystem final : public Subsystem {
   void pointerUp(int pointer, Vec2 position);
   // Lifts every pointer without clicking (the window lost focus).
   void cancelAllPointers();
+  // Lifts one pointer without clicking (its touch was taken away); what it held lets go.
+  void cancelPointer(int pointer);
   bool isPointerDown(int pointer) const { return pointers_.count(pointer) > 0; }
   // The widget a pointer is pressing, if any.
   GameObject* pressedBy(int pointer) const;
@@ -99,6 +101,8 @@ class UiSystem final : public Subsystem {
   using Hook = void (PointerReceiver::*)(const PointerEventData&);
 
   void deliver(GameObject& target, const UiNode& node, int pointer, const Pointer& p, Vec2 delta, Hook hook);
+  // A pointer's target hears it lift, with no click.
+  void letGo(int pointer, const Pointer& p);
   std::string reach(const GameObject& widget, std::vector<UiNode>& nodes, Vec2* centre) const;
 
   Engine& engine_;

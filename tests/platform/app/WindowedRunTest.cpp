@@ -104,6 +104,17 @@ TEST_F(WindowedRunTest, TouchesArePointersOfTheirOwn) {
   EXPECT_TRUE(ui.isPointerDown(0));
 }
 
+TEST_F(WindowedRunTest, ATouchTakenAwayClicksNothingAndOtherFingersHoldOn) {
+  OPEN_OR_SKIP();
+  events->pointerDown(2, {300, 200});  // a thumb on the view
+  events->pointerDown(1, {100, 70});
+  events->push(input::PointerEvent{input::PointerPhase::Cancel, 1, {100, 70}, {0, 0}, MouseButton::None});
+  engine.frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(ui.isPointerDown(1));
+  EXPECT_TRUE(ui.isPointerDown(2));
+}
+
 TEST_F(WindowedRunTest, KeysReachTheUiByNameExceptTheWindowsOwn) {
   OPEN_OR_SKIP();
   events->keyDown(Key::W);

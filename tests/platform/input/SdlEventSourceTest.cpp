@@ -126,6 +126,34 @@ TEST_F(SdlEventSourceTest, EachFingerIsItsOwnPointerInScreenPixels) {
   for (const Event& e : events) EXPECT_EQ(pointer(e).button, MouseButton::None);
 }
 
+// SDL reports a browser's touchcancel as a lift; the lifts the page saw cancelled come out
+// as cancels, each once, and free their pointer as a lift does.
+TEST_F(SdlEventSourceTest, ALiftTheBrowserCancelledIsACancel) {
+  source.setScreenSize({1000, 500});
+  std::vector<std::pair<std::int64_t, std::int64_t>> asked;
+  source.setCancelledLift([&](std::int64_t device, std::int64_t finger) {
+    asked.push_back({device, finger});
+    return finger == 222;
+  });
+  finger(SDL_FINGERDOWN, 111, 0.1f, 0.8f);
+  finger(SDL_FINGERDOWN, 222, 0.9f, 0.8f);
+  finger(SDL_FINGERMOTION, 222, 0.8f, 0.8f);
+  finger(SDL_FINGERUP, 222, 0.8f, 0.8f);  // taken away
+  finger(SDL_FINGERUP, 111, 0.1f, 0.8f);  // lifted
+  finger(SDL_FINGERDOWN, 333, 0.5f, 0.5f);
+  const auto events = poll();
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_EQ(pointer(events[2]).phase, PointerPhase::Move);
+  EXPECT_EQ(pointer(events[3]).phase, PointerPhase::Cancel);
+  EXPECT_EQ(pointer(events[3]).pointer, 2);
+  EXPECT_EQ(pointer(events[3]).position, glm::vec2(800, 400));
+  EXPECT_EQ(pointer(events[3]).delta, glm::vec2(0));
+  EXPECT_EQ(pointer(events[4]).phase, PointerPhase::Up);
+  EXPECT_EQ(pointer(events[4]).pointer, 1);
+  EXPECT_EQ(pointer(events[5]).pointer, 1) << "the cancelled and the lifted fingers' ids are free again";
+  EXPECT_EQ(asked, (std::vector<std::pair<std::int64_t, std::int64_t>>{{7, 222}, {7, 111}})) << "asked of lifts only";
+}
+
 TEST_F(SdlEventSourceTest, LosingFocusLiftsEveryHeldPointerFirst) {
   source.setScreenSize({100, 100});
   finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);

@@ -135,6 +135,36 @@ TEST(UiPointer, SeveralFingersAtOnce) {
   EXPECT_FALSE(fire->isHeld());
 }
 
+// A touch the system or the browser takes away lets go of what it pressed without clicking
+// it, and the other fingers keep what they hold.
+TEST(UiPointer, ATouchTakenAwayClicksNothingAndLeavesTheOthers) {
+  UiFixture f;
+  GameObject* canvas = f.canvas();
+  std::vector<std::unique_ptr<Counter>> keep;
+  GameObject* close = f.button("Close", canvas, {100, 100}, {200, 80});
+  Counter* counter = watch(close, keep);
+  auto* fire = f.imageBox("Fire", canvas, {600, 400}, {100, 100})->addComponent<HoldControl>();
+  EXPECT_TRUE(f.ui.pointerDown(1, {650, 450}));
+  EXPECT_TRUE(f.ui.pointerDown(2, {150, 120}));
+  f.engine.frame();
+  f.ui.cancelPointer(2);
+  EXPECT_EQ(counter->downs, 1);
+  EXPECT_EQ(counter->ups, 1) << "the button lets go";
+  EXPECT_EQ(counter->clicks, 0);
+  EXPECT_FALSE(f.ui.isPointerDown(2));
+  f.ui.pointerUp(2, {150, 120});  // the lift that may follow finds nothing
+  EXPECT_EQ(counter->clicks, 0);
+  EXPECT_EQ(counter->ups, 1);
+  EXPECT_TRUE(fire->isHeld()) << "the other finger still holds FIRE";
+  f.ui.cancelPointer(1);
+  EXPECT_FALSE(fire->isHeld());
+  f.ui.cancelPointer(7);  // never down: nothing happens
+  // Pressed again afterwards, the button clicks as ever.
+  f.ui.pointerDown(3, {150, 120});
+  f.ui.pointerUp(3, {150, 120});
+  EXPECT_EQ(counter->clicks, 1);
+}
+
 TEST(UiPointer, HoldControlCallsItsOperationWithTrueThenFalse) {
   UiFixture f;
   GameObject* canvas = f.canvas();

@@ -115,6 +115,7 @@ void WindowedRun::handle(const input::Event& event) {
       case input::PointerPhase::Down: ui_.pointerDown(p->pointer, p->position); break;
       case input::PointerPhase::Move: ui_.pointerMove(p->pointer, p->position); break;
       case input::PointerPhase::Up: ui_.pointerUp(p->pointer, p->position); break;
+      case input::PointerPhase::Cancel: ui_.cancelPointer(p->pointer); break;
     }
   } else if (const auto* k = std::get_if<input::KeyEvent>(&event)) {
     if (k->repeat) return;

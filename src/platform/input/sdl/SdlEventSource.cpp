@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform::input {
 namespace {
 
@@ -98,11 +102,39 @@ glm::vec2 pixelsPerPoint(Uint32 windowId) {
   return {static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h)};
 }
 
+#ifdef __EMSCRIPTEN__
+// SDL's backend hears a touchcancel on the canvas and reports it as the finger lifted. The
+// page notes the cancelled touches first (a capture listener on the window runs before
+// SDL's on the canvas), and each lift SDL reports is checked against the note; a new touch
+// with a noted identifier clears it.
+EM_JS(void, commando_watch_touch_cancels, (), {
+  if (Module.commandoCancelledTouches) return;
+  const cancelled = Module.commandoCancelledTouches = new Set();
+  const options = { capture: true, passive: true };
+  addEventListener('touchcancel', function (e) {
+    for (let i = 0; i < e.changedTouches.length; ++i) cancelled.add(e.changedTouches[i].identifier);
+  }, options);
+  addEventListener('touchstart', function (e) {
+    for (let i = 0; i < e.changedTouches.length; ++i) cancelled.delete(e.changedTouches[i].identifier);
+  }, options);
+});
+EM_JS(int, commando_touch_was_cancelled, (double finger), {
+  const cancelled = Module.commandoCancelledTouches;
+  return cancelled && cancelled.delete(finger) ? 1 : 0;
+});
+#endif
+
 }  // namespace
 
 SdlEventSource::SdlEventSource() {
   if (sdl::api().InitSubSystem(SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start SDL events: ") + sdl::api().GetError());
+#ifdef __EMSCRIPTEN__
+  commando_watch_touch_cancels();
+  cancelledLift_ = [](std::int64_t, std::int64_t finger) {
+    return commando_touch_was_cancelled(static_cast<double>(finger)) != 0;
+  };
+#endif
 }
 
 SdlEventSource::~SdlEventSource() { sdl::api().QuitSubSystem(SDL_INIT_EVENTS); }
@@ -199,9 +231,13 @@ void SdlEventSource::translate(const SDL_Event& e, std::vector<Event>& out) {
         const glm::vec2 delta = position - touch->position;
         touch->position = position;
         const int pointer = touch->pointer;
-        if (e.type == SDL_FINGERUP) touches_.erase(touch);
-        emit(out, PointerEvent{e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move, pointer,
-                               position, e.type == SDL_FINGERUP ? glm::vec2(0) : delta, MouseButton::None});
+        PointerPhase phase = PointerPhase::Move;
+        if (e.type == SDL_FINGERUP) {
+          touches_.erase(touch);
+          phase = cancelledLift_ && cancelledLift_(f.touchId, f.fingerId) ? PointerPhase::Cancel : PointerPhase::Up;
+        }
+        emit(out, PointerEvent{phase, pointer, position, phase == PointerPhase::Move ? delta : glm::vec2(0),
+                               MouseButton::None});
       }
       break;
     }

@@ -2,6 +2,7 @@
 #include "platform/input/EventSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 union SDL_Event;
@@ -27,6 +28,12 @@ class SdlEventSource final : public EventSource {
   // itself cannot be asked. Resize events keep it current.
   void setScreenSize(glm::ivec2 pixels) { screenSize_ = pixels; }
 
+  // SDL reports a finger taken away (a browser's touchcancel) as lifted. Asked of each lift,
+  // this says whether it was really a cancel, which then comes out as PointerPhase::Cancel.
+  // In the browser it is set from the start to what the page saw; elsewhere nothing cancels.
+  using CancelledLift = std::function<bool(std::int64_t device, std::int64_t finger)>;
+  void setCancelledLift(CancelledLift cancelled) { cancelledLift_ = std::move(cancelled); }
+
  private:
   struct Touch {
     std::int64_t device;
@@ -42,6 +49,7 @@ class SdlEventSource final : public EventSource {
   glm::vec2 mousePosition_{0};
   std::uint32_t mouseButtonsHeld_ = 0;  // bit per MouseButton
   std::vector<Touch> touches_;
+  CancelledLift cancelledLift_;
 };
 
 }  // namespace platform::input
