@@ -42,6 +42,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 #include "weapons/GunDataManager.h"
+#include "weapons/WeaponBehavior.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/InputControl.h"
 #include "platform/app/AppFocus.h"
@@ -62,10 +63,16 @@
 #include "platform/web/PlatformTransport.h"
 #include "platform/sdk/AdSandbox.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int kValidationFrames = 3;
+// How far the script's `sight` looks with no gun in hand, metres.
+constexpr float kSightReach = 1000;
 }
 using namespace platform;
 using nlohmann::json;
@@ -106,7 +113,25 @@ json preferenceValue(const prefs::Prefs& p, const std::string& key) {
   return std::get<std::string>(*v);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's own script asks the game what a play-through script could print (where a
+// widget is, where the player stands) through commando_inspect; answered by this driver,
+// which never runs a line.
+driver::ScriptDriver* pageInspector = nullptr;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// One `print` question of the script language; the answer as JSON text ({"value": V} or
+// {"error": "..."}), valid until the next question.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* commando_inspect(const char* what) {
+  static std::string answer;
+  if (!pageInspector) return R"({"error":"the game is not running"})";
+  answer = jsonLine(pageInspector->inspect(what ? what : ""));
+  return answer.c_str();
+}
+#endif
 
 struct Game::Impl {
   GameOptions options;
@@ -126,6 +151,9 @@ struct Game::Impl {
   app::InputFiles inputs;
   // The event log, written beside its name and renamed into place when the run ends.
   std::unique_ptr<app::OutputFile> eventsFile;
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<driver::ScriptDriver> inspector;
+#endif
 
   // A validation run plays on the same systems as the game, with settings kept in memory and
   // nothing written to disk.
@@ -269,6 +297,9 @@ struct Game::Impl {
   }
 
   ~Impl() {
+#ifdef __EMSCRIPTEN__
+    if (pageInspector == inspector.get()) pageInspector = nullptr;
+#endif
     offscreen.reset();
     // Subsystems go before the engine that holds their components.
     if (engine) engine->world().destroyAll();
@@ -329,6 +360,21 @@ struct Game::Impl {
                           detail::floatJson(r->height)});
     };
     h.screen = [this] { return json::array({ui->screenSize().x, ui->screenSize().y}); };
+    h.sight = [this]() -> json {
+      auto* look = engine->world().findObjectOfType<fps::LookControl>();
+      if (!look) return nullptr;
+      const Transform& eye = look->pitchTarget ? look->pitchTarget->transform() : look->transform();
+      // As far and on the layers the gun in hand shoots; without one, everything near.
+      uint32_t mask = physics::kAllLayers;
+      float reach = kSightReach;
+      if (auto* gun = engine->world().findObjectOfType<WeaponBehavior>()) {
+        mask = static_cast<uint32_t>(gun->bulletMask);
+        reach = gun->range;
+      }
+      const auto hit = physics->raycast(eye.position(), eye.forward(), reach, mask);
+      if (!hit || !hit->collider) return nullptr;
+      return hit->collider->gameObject().path();
+    };
     h.tap = [this](GameObject& o) { return ui->tap(o); };
     h.press = [this](GameObject& o) { return ui->press(o); };
     h.release = [this](GameObject& o) { return ui->release(o); };
@@ -411,6 +457,10 @@ struct Game::Impl {
     // On the heap: in the browser run() never returns, and the stack it was called on is
     // handed back to the page between frames.
     auto window = std::make_unique<app::WindowedRun>(*engine, *ui, w);
+#ifdef __EMSCRIPTEN__
+    inspector = std::make_unique<driver::ScriptDriver>(*engine, hooks(), std::cout, std::cerr);
+    pageInspector = inspector.get();
+#endif
     engine->scenes().loadNow(index);
     return window->run();
   }

@@ -26,6 +26,9 @@ struct DriverHooks {
   // laid out nowhere; and the screen the UI lays out for, [width, height].
   std::function<nlohmann::json(GameObject&)> rect;
   std::function<nlohmann::json()> screen;
+  // What the middle of the view looks at: the path of the first object a shot of the gun
+  // in hand would meet there, or null for nothing within reach.
+  std::function<nlohmann::json()> sight;
 
   std::function<void()> prefsClear;
   // type is "int", "float" or "string"; returns an error text or "".

@@ -143,6 +143,16 @@ ScriptDriver::Result ScriptDriver::run(const std::string& script, const std::str
   return Passed;
 }
 
+json ScriptDriver::inspect(const std::string& what) {
+  try {
+    if (!format::validUtf8(what)) fail("the question is not valid UTF-8");
+    const auto args = tokenize(what);
+    return {{"value", query(args)}};
+  } catch (const std::exception& e) {
+    return {{"error", format::excerpt(e.what(), kMaxEchoedBytes)}};
+  }
+}
+
 // The value reached from a component by "field", "field[i]", "field[i].sub" and so on.
 json ScriptDriver::fieldPathValue(const Component& c, const std::string& steps, const std::string& path) {
   const size_t end = steps.find_first_of(".[");
@@ -345,6 +355,11 @@ json ScriptDriver::query(const std::vector<std::string>& w) {
   if (what == "screen") {
     if (!hooks_.screen) fail("the screen is not available in this run");
     return hooks_.screen();
+  }
+  if (what == "sight") {
+    if (w.size() != 1) fail("usage: sight");
+    if (!hooks_.sight) fail("the view is not available in this run");
+    return hooks_.sight();
   }
   if (what == "tag") return resolve(arg("tag PATH")).tag();
   if (what == "position") {

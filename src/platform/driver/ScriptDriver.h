@@ -29,6 +29,12 @@ class ScriptDriver {
   Result runFile(const std::string& file);
   Result run(const std::string& script, const std::string& name = "script");
 
+  // One question of the script's `print` (`rect PATH`, `position PATH`, `field PATH TYPE.FIELD`,
+  // `scene`...) asked of the running game from outside a script, such as the page's own
+  // script in the browser: {"value": V}, or {"error": "..."} for a question that cannot be
+  // answered. Reads only; the game is left as it was.
+  nlohmann::json inspect(const std::string& what);
+
   // Splits one line into arguments (exposed for tests).
   static std::vector<std::string> tokenize(const std::string& line);
   // Resolves an object path of the script language; throws std::runtime_error.

@@ -267,4 +267,54 @@ TEST_F(DriverTest, WaitAdvancesRealTimeFrameByFrame) {
   EXPECT_NEAR(lines[0]["value"].get<double>() - lines[1]["value"].get<double>(), -0.2, 1e-4);
 }
 
+// The page asks the running game the script's questions from outside a script: answers as
+// `print` gives them, errors as values, and nothing in the game changed by asking.
+TEST_F(DriverTest, InspectAnswersPrintsQuestionsWithoutChangingTheGame) {
+  ASSERT_EQ(run("load Yard"), 0) << err.str();
+  driver::DriverHooks hooks;
+  hooks.rect = [](GameObject& o) -> nlohmann::json {
+    if (o.name() != "Gate") return nullptr;
+    return nlohmann::json::array({10, 20, 30, 40});
+  };
+  hooks.sight = [] { return nlohmann::json("Yard/Gate"); };
+  ScriptDriver d(*engine, hooks, out, err);
+  const auto value = [](const nlohmann::json& v) { return nlohmann::json{{"value", v}}; };
+  const std::vector<std::pair<std::string, nlohmann::json>> answers = {
+      {"position Yard/Gate", value(nlohmann::json::parse("[4, 0, -2.5]"))},
+      {"rect Gate", value(nlohmann::json::parse("[10, 20, 30, 40]"))},
+      {"rect Yard/Shed", value(nullptr)},
+      {"name @Holder.posts[1].door", value("Lamp")},
+      {R"(field "Yard/Boss" Holder.fov)", value(60)},
+      {"active Yard/Shed   # a comment", value(false)},
+      {"scene", value(nlohmann::json::parse(R"({"index": 0, "name": "Yard"})"))},
+      {"sight", value("Yard/Gate")},
+  };
+  for (const auto& [question, answer] : answers) {
+    SCOPED_TRACE(question);
+    EXPECT_EQ(d.inspect(question), answer);
+  }
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"", "what to print?"},
+      {"rect Nowhere", "no object at \"Nowhere\""},
+      {"screen", "the screen is not available in this run"},
+      {"sight Gate", "usage: sight"},
+      {"field Boss Holder", "write the field as TYPE.FIELD"},
+      {"text \"Yard/Gate", "unclosed double quote"},
+      {"name Yard/\xff", "not valid UTF-8"},
+      {"tap Yard/Gate", "cannot print \"tap\""},
+      {"quit", "cannot print \"quit\""},
+  };
+  for (const auto& [question, message] : refused) {
+    SCOPED_TRACE(question);
+    const nlohmann::json got = d.inspect(question);
+    ASSERT_TRUE(got.contains("error")) << got;
+    EXPECT_NE(got["error"].get<std::string>().find(message), std::string::npos) << got;
+  }
+  EXPECT_FALSE(engine->quitRequested());
+  EXPECT_TRUE(out.str().empty()) << "an answer goes back to the asker, not to the script's output";
+  EXPECT_EQ(ScriptDriver(*engine, {}, out, err).inspect("sight"),
+            (nlohmann::json{{"error", "the view is not available in this run"}}));
+  EXPECT_TRUE(err.str().empty());
+}
+
 }  // namespace
