@@ -45,8 +45,12 @@
       console.log(JSON.stringify({ type: 'page', what: 'finished' }));
     });
   } else if (params.get('events')) {
-    // The game's event stream on the console while it plays in the page (for tests).
+    // The game's event stream on the console while it plays in the page (for tests), with
+    // a settings file of the test's (?config=PATH) and a first scene (?scene=NAME) when it
+    // names them.
     Module.arguments = ['--events', '-'];
+    if (params.get('config')) Module.arguments.push('--config', '/run-config.json');
+    if (params.get('scene')) Module.arguments.push('--scene', params.get('scene'));
   }
 
   Module.preRun = Module.preRun || [];
@@ -55,7 +59,7 @@
     ENV.COMMANDO_DATA_DIR = DATA;
     // A settings file for the run, fetched like the script (?config=PATH).
     const config = params.get('config');
-    if (script && config) {
+    if (config && (script || params.get('events'))) {
       addRunDependency('config');
       fetch(config).then((reply) => reply.text()).then((text) => {
         FS.writeFile('/run-config.json', text);
@@ -138,4 +142,19 @@
     addEventListener(type, startAudio, { capture: true, passive: true });
   });
   Module.commandoSync = syncOut;
+
+  // What a play-through script could print, asked of the running game by a script in the
+  // page (tests that play by touch find the on-screen buttons and the player this way):
+  // Module.commandoInspect('rect Canvas/HUD/Fire') gives {value: [x, y, width, height]} in
+  // the canvas's pixels, or {error: '...'}. It only reads.
+  Module.commandoInspect = function (what) {
+    const size = lengthBytesUTF8(what) + 1;
+    const text = _malloc(size);
+    try {
+      stringToUTF8(what, text, size);
+      return JSON.parse(UTF8ToString(_commando_inspect(text)));
+    } finally {
+      _free(text);
+    }
+  };
 })();
