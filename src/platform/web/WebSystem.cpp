@@ -45,6 +45,10 @@ WebSystem::~WebSystem() {
   if (engine_.service<WebSystem>() == this) engine_.provide<WebSystem>(nullptr);
 }
 
+void WebSystem::setPictureDecoding(PictureDecoding where) {
+  if (kPlatformDecoding == PictureDecoding::OnWorker) decoding_ = where;
+}
+
 const WebLimits& WebSystem::limits() const { return core_->limits; }
 std::size_t WebSystem::pendingCount() const { return core_->pending.size(); }
 WebTransport& WebSystem::transport() { return *core_->transport; }

@@ -51,7 +51,8 @@ class WebSystem final : public Subsystem {
   // kSliceUnits units, or 2 ms of the frame). The default is the worker where there are threads.
   enum class PictureDecoding { OnWorker, InSlices };
   static constexpr long kSliceUnits = 256;
-  void setPictureDecoding(PictureDecoding where) { decoding_ = where; }
+  // A build without threads keeps to slices whatever it is asked.
+  void setPictureDecoding(PictureDecoding where);
 
   // Hands finished transfers to their requests (once a frame, from the engine).
   void poll();
