@@ -14,6 +14,7 @@ struct FrameStats {
   std::uint32_t hidden = 0;     // under an opaque picture that covers the whole screen
   std::uint64_t triangles = 0;  // in the meshes drawn
   std::uint32_t lights = 0;     // local lights used (the renderer's limit applies)
+  std::uint32_t litDrawn = 0;   // items drawn that a local light may reach (shaded with them)
   std::uint32_t overlayCommands = 0;
   std::uint32_t overlayBatches = 0;
   std::uint32_t overlayVertices = 0;

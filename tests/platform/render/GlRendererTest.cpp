@@ -69,6 +69,15 @@ class GlRendererTest : public ::testing::Test {
     environment.fogStart = start;
     environment.fogEnd = end;
   }
+  // No sun, only `ambient` light from every side, and the camera at `eye` looking straight
+  // down: for the local lights' tests.
+  void darkViewFromAbove(glm::vec3 eye, glm::vec3 ambient = glm::vec3(0)) {
+    Frame& frame = renderer->frame();
+    frame.sun.enabled = false;
+    frame.environment.ambientSky = frame.environment.ambientGround = ambient;
+    frame.camera.position = eye;
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+  }
   void add(MeshId mesh, const glm::mat4& world, glm::vec4 color, bool unlit = false) {
     DrawItem item{mesh, world, {}};
     item.material.color = color;
@@ -189,10 +198,7 @@ TEST_F(GlRendererTest, VertexColoursMultiplyTheMaterialAndTheirAlphaBlends) {
 TEST_F(GlRendererTest, PointLightsReachAsFarAsTheirRange) {
   // Darkness but for one lamp above the left end of a floor.
   Frame& frame = renderer->frame();
-  frame.sun.enabled = false;
-  frame.environment.ambientSky = frame.environment.ambientGround = glm::vec3(0);
-  frame.camera.position = {0, 6, 0};
-  frame.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));  // looking straight down
+  darkViewFromAbove({0, 6, 0});
   Light lamp;
   lamp.position = {-2, 1, 0};
   lamp.range = 2.5f;
@@ -211,6 +217,77 @@ TEST_F(GlRendererTest, PointLightsReachAsFarAsTheirRange) {
     expectNear(at(image, static_cast<int>(screenFar.x), static_cast<int>(screenFar.y)), {0, 0, 0, 255}, 1,
                "out of range");
     EXPECT_EQ(renderer->lastFrameStats().lights, on ? 1u : 0u);
+  }
+}
+
+// Only what a light can reach pays for its loop over the lights: three cubes in the dark
+// under a spot shining down on the first. The one it lights and the one whose edge its cone
+// touches are shaded with the light; the one beyond the cone is drawn with the program
+// without lights, to exactly the pixels it has in a frame with no light at all.
+TEST_F(GlRendererTest, OnlyWhatALocalLightReachesIsShadedWithIt) {
+  Frame& frame = renderer->frame();
+  darkViewFromAbove({1.5f, 9, 0}, glm::vec3(0.2f));
+  Light spot;
+  spot.type = LightType::Spot;
+  spot.position = {0, 5, 0};
+  spot.direction = {0, -1, 0};
+  spot.spotAngle = 30;  // 1.2 m wide at the cubes' tops
+  spot.range = 8;
+  spot.intensity = 4;
+  const MeshId cube = renderer->createMesh(makeBox());
+  // Centres 0, 1.6 m (its near edge 1.1 m out, inside the cone) and 4 m out (beyond it).
+  const float xs[] = {0, 1.6f, 4};
+  const auto frameWith = [&](bool light) {
+    for (const float x : xs) add(cube, glm::translate(glm::mat4(1), {x, 0, 0}), {1, 1, 1, 1});
+    if (light) frame.lights.push_back(spot);
+    return draw();
+  };
+  const Image dark = frameWith(false);
+  EXPECT_EQ(renderer->lastFrameStats().litDrawn, 0u);
+  const Image lit = frameWith(true);
+  EXPECT_EQ(renderer->lastFrameStats().lights, 1u);
+  EXPECT_EQ(renderer->lastFrameStats().litDrawn, 2u) << "the lit cube and the one the cone's edge touches";
+  const auto pixel = [&](glm::vec3 world) {
+    const glm::vec3 p = frame.camera.worldToScreenPoint(world, size);
+    return glm::ivec2(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  const glm::ivec2 middle = pixel({0, 0.5f, 0});
+  EXPECT_GT(at(lit, middle.x, middle.y).x, at(dark, middle.x, middle.y).x + 100) << "under the spot";
+  // The far cube, all of it, as in the dark frame.
+  const glm::ivec2 from = pixel({3.55f, 0.5f, 0.45f}), to = pixel({4.45f, 0.5f, -0.45f});
+  for (int y = std::min(from.y, to.y); y <= std::max(from.y, to.y); ++y)
+    for (int x = std::min(from.x, to.x); x <= std::max(from.x, to.x); ++x)
+      ASSERT_EQ(at(lit, x, y), at(dark, x, y)) << "beyond the cone, pixel " << x << ", " << y;
+}
+
+// Each number of lights has a build of its own: every lamp lights the floor under it, and
+// between them stays dark, with one lamp up to the most the renderer takes.
+TEST_F(GlRendererTest, EveryLampLightsWhateverTheirNumber) {
+  Frame& frame = renderer->frame();
+  darkViewFromAbove({0, 10, 0});
+  const MeshId floor = renderer->createMesh(makePlane(40, 40, 20, 20));
+  for (const int lamps : {1, 2, 3, 7, GlRenderer::maxLights}) {
+    add(floor, glm::mat4(1), {1, 1, 1, 1});
+    // In a 4 x 4 grid 2 m apart round the middle, each reaching 0.9 m.
+    std::vector<glm::vec3> at3;
+    for (int i = 0; i < lamps; ++i) {
+      Light lamp;
+      lamp.position = {float(i % 4) * 2 - 3, 0.5f, float(i / 4) * 2 - 3};
+      lamp.range = 0.9f;
+      lamp.intensity = 3;
+      frame.lights.push_back(lamp);
+      at3.push_back(lamp.position);
+    }
+    const Image image = draw();
+    EXPECT_EQ(renderer->lastFrameStats().lights, static_cast<std::uint32_t>(lamps));
+    for (const glm::vec3& p : at3) {
+      const glm::vec3 under = frame.camera.worldToScreenPoint({p.x, 0, p.z}, size);
+      EXPECT_GT(at(image, static_cast<int>(under.x), static_cast<int>(under.y)).x, 150)
+          << lamps << " lamps, the one at " << p.x << ", " << p.z;
+      const glm::vec3 between = frame.camera.worldToScreenPoint({p.x + 1, 0, p.z + 1}, size);
+      EXPECT_LE(at(image, static_cast<int>(between.x), static_cast<int>(between.y)).x, 1)
+          << lamps << " lamps, between them";
+    }
   }
 }
 
@@ -407,7 +484,8 @@ TEST_F(GlRendererTest, EveryShaderCompilesForTheDesktopAndForWebGl2) {
   if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "no OpenGL ES 3.0 shaders here";
   for (const GlslDialect dialect : {GlslDialect::Desktop, GlslDialect::Es}) {
     const std::vector<ShaderSource> shaders = allShaders(dialect);
-    EXPECT_EQ(shaders.size(), 5u);
+    // The lit program for 0 to litShaderMaxLights lights, each with both fogs; the overlay's.
+    EXPECT_EQ(shaders.size(), static_cast<std::size_t>((litShaderMaxLights + 1) * 2 + 1));
     for (const ShaderSource& shader : shaders) {
       EXPECT_EQ(shader.vertex.rfind(dialect == GlslDialect::Es ? "#version 300 es\n" : "#version 330 core\n", 0), 0u)
           << shader.name;

@@ -8,9 +8,9 @@
 #include "platform/render/gl/GlShaders.h"
 
 namespace platform::render {
-GlLitProgram::GlLitProgram(bool localLights, bool fogPerPixel)
-    : localLights_(localLights),
-      program_(litShader(platformDialect(), localLights, fogPerPixel)),
+GlLitProgram::GlLitProgram(int lights, bool fogPerPixel)
+    : lights_(std::clamp(lights, 0, maxLights)),
+      program_(litShader(platformDialect(), lights_, fogPerPixel)),
       viewProjection_(program_.uniform("uViewProjection")),
       sunDirection_(program_.uniform("uSunDirection")),
       sunColor_(program_.uniform("uSunColor")),
@@ -19,7 +19,6 @@ GlLitProgram::GlLitProgram(bool localLights, bool fogPerPixel)
       cameraPosition_(program_.uniform("uCameraPosition")),
       fogColor_(program_.uniform("uFogColor")),
       fogRange_(program_.uniform("uFogRange")),
-      lightCount_(program_.uniform("uLightCount")),
       lightPositionRange_(program_.uniform("uLightPositionRange")),
       lightColorCosOuter_(program_.uniform("uLightColorCosOuter")),
       lightDirectionCosInner_(program_.uniform("uLightDirectionCosInner")) {}
@@ -33,10 +32,10 @@ void GlLitProgram::set(const LitFrame& frame) const {
   glUniform3fv(cameraPosition_, 1, glm::value_ptr(frame.cameraPosition));
   glUniform3fv(fogColor_, 1, glm::value_ptr(frame.fogColor));
   glUniform2fv(fogRange_, 1, glm::value_ptr(frame.fogRange));
-  if (!localLights_) return;
+  if (lights_ == 0) return;
 
   glm::vec4 positionRange[maxLights], colorCosOuter[maxLights], directionCosInner[maxLights];
-  const std::size_t count = std::min(frame.lights.size(), static_cast<std::size_t>(maxLights));
+  const std::size_t count = std::min(frame.lights.size(), static_cast<std::size_t>(lights_));
   for (std::size_t i = 0; i < count; ++i) {
     const Light& l = *frame.lights[i];
     positionRange[i] = glm::vec4(l.position, l.range);
@@ -47,9 +46,13 @@ void GlLitProgram::set(const LitFrame& frame) const {
     const glm::vec3 dir = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
     directionCosInner[i] = glm::vec4(dir, std::cos(halfAngle * 0.8f));
   }
-  glUniform1i(lightCount_, static_cast<GLint>(count));
-  if (count == 0) return;
-  const auto n = static_cast<GLsizei>(count);
+  // A frame with fewer lights than the build (never asked for) leaves the rest dark.
+  for (std::size_t i = count; i < static_cast<std::size_t>(lights_); ++i) {
+    positionRange[i] = glm::vec4(0, 0, 0, 1);
+    colorCosOuter[i] = glm::vec4(0, 0, 0, -2);
+    directionCosInner[i] = glm::vec4(0, 0, 1, 1);
+  }
+  const auto n = static_cast<GLsizei>(lights_);
   glUniform4fv(lightPositionRange_, n, glm::value_ptr(positionRange[0]));
   glUniform4fv(lightColorCosOuter_, n, glm::value_ptr(colorCosOuter[0]));
   glUniform4fv(lightDirectionCosInner_, n, glm::value_ptr(directionCosInner[0]));

@@ -3,6 +3,7 @@
 #include "platform/render/Glm.h"
 #include "platform/render/Light.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlShaders.h"
 
 #include <vector>
 
@@ -20,34 +21,34 @@ struct LitFrame {
   std::vector<const Light*> lights;
 };
 
-// The program that draws meshes, in one of its four builds. Sun and ambient light are
+// The program that draws meshes, in one of its builds. Sun and ambient light are
 // Lambert shading worked out at the vertices and blended across each triangle (on a
 // software rasteriser every instruction per pixel counts, and the meshes are flat-faced or
 // finely rounded enough for the two to look alike); local lights are worked out per pixel.
 // The builds leave out what a draw does not need:
-// - localLights off: no loop over local lights (the software rasteriser runs a loop's body
-//   once for every pixel even when it has nothing to do);
+// - lights: the number of local lights it loops over, none at all for 0 (the software
+//   rasteriser runs a loop's body once for every pixel even when it has nothing to do);
 // - fogPerPixel off: the fog is worked out at the vertices too, which only meshes whose
 //   triangles are small next to the fog's depth may use (the distance to the camera is
 //   nearly linear across them).
 class GlLitProgram {
  public:
-  static constexpr int maxLights = 16;
+  static constexpr int maxLights = litShaderMaxLights;
 
-  GlLitProgram(bool localLights, bool fogPerPixel);
+  GlLitProgram(int lights, bool fogPerPixel);
   GlLitProgram(const GlLitProgram&) = delete;
   GlLitProgram& operator=(const GlLitProgram&) = delete;
 
   void use() const { program_.use(); }
-  // Sets every uniform; the program must be in use.
+  // Sets every uniform; the program must be in use. The frame has as many lights as the build.
   void set(const LitFrame& frame) const;
 
  private:
-  bool localLights_;
+  int lights_;
   GlProgram program_;
   GLint viewProjection_;
   GLint sunDirection_, sunColor_, ambientSky_, ambientGround_, cameraPosition_, fogColor_, fogRange_;
-  GLint lightCount_, lightPositionRange_, lightColorCosOuter_, lightDirectionCosInner_;
+  GLint lightPositionRange_, lightColorCosOuter_, lightDirectionCosInner_;
 };
 
 }  // namespace platform::render

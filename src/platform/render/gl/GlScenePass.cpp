@@ -42,6 +42,18 @@ bool fogPerVertexFits(float side, const Environment& env) {
   return side * side / (6 * (env.fogStart - side)) <= kFogTolerance * (env.fogEnd - env.fogStart);
 }
 
+// Whether a sphere can take any light from a cone of half-angle `halfAngle` whose tip is at
+// `apex`, opening along unit `axis`: its centre lies inside the cone or within `radius` of
+// its side. The distance is taken to the side's line through the tip, never farther from a
+// point than the cone itself, so the answer errs only towards yes.
+bool sphereTouchesCone(const glm::vec3& center, float radius, const glm::vec3& apex, const glm::vec3& axis,
+                       float halfAngle) {
+  const glm::vec3 v = center - apex;
+  const float along = glm::dot(v, axis);
+  const float across = std::sqrt(std::max(glm::dot(v, v) - along * along, 0.0f));
+  return across * std::cos(halfAngle) - along * std::sin(halfAngle) <= radius;
+}
+
 }  // namespace
 
 GlMesh GlMesh::upload(const MeshData& mesh) {
@@ -96,7 +108,7 @@ void GlMesh::release() {
 
 // The build most frames use is made at once, so that a driver that cannot compile the lit
 // program says so when the renderer is made.
-GlScenePass::GlScenePass() : programs_{std::make_unique<GlLitProgram>(false, false)} {
+GlScenePass::GlScenePass() : programs_{std::make_unique<GlLitProgram>(0, false)} {
   glGenBuffers(1, &instanceBuffer_);
 }
 
@@ -119,11 +131,15 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
-  // 1. Cull against the view volume and split opaque from transparent.
+  // 1. Cull against the view volume, split opaque from transparent, and mark what a local
+  // light may reach: only that is drawn with the lights' loop, the rest gets the same colours
+  // without it (a light adds nothing outside its range and cone).
   const glm::mat4 viewProjection = camera.projectionMatrix(view.width / view.height) * camera.viewMatrix();
   glm::vec4 planes[6];
   frustumPlanes(viewProjection, planes);
   const glm::vec3 forward = camera.forward();
+  chooseLights(frame, planes);
+  stats.lights = static_cast<std::uint32_t>(litFrame_.lights.size());
   opaque_.clear();
   transparent_.clear();
   for (const DrawItem& item : frame.draws) {
@@ -137,14 +153,20 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
     const float scale =
         std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
                   glm::length(glm::vec3(item.world[2]))});
-    if (!sphereVisible(planes, center, mesh.radius * scale)) {
+    const float radius = mesh.radius * scale;
+    if (!sphereVisible(planes, center, radius)) {
       ++stats.culled;
       continue;
     }
     const float depth = glm::dot(center - camera.position, forward);
-    const Visible visible{&item, &mesh, depth, depth + mesh.radius * scale,
+    const Visible visible{&item,
+                          &mesh,
+                          depth,
+                          depth + radius,
                           glm::determinant(glm::mat3(item.world)) < 0,
-                          !fogPerVertexFits(mesh.longestSide * scale, frame.environment)};
+                          !fogPerVertexFits(mesh.longestSide * scale, frame.environment),
+                          reachedByLight(center, radius)};
+    if (visible.lit) ++stats.litDrawn;
     (item.material.transparent() ? transparent_ : opaque_).push_back(visible);
   }
   // 2. Opaque grouped by mesh into as few calls as possible, the groups front to back so that
@@ -153,7 +175,8 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   // Transparent from the back forwards, batched only where neighbours happen to share a mesh.
   std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.mirrored != b.mirrored ? a.mirrored < b.mirrored : a.fogPerPixel < b.fogPerPixel;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    return a.fogPerPixel != b.fogPerPixel ? a.fogPerPixel < b.fogPerPixel : a.lit < b.lit;
   });
   for (std::size_t begin = 0; begin < opaque_.size();) {
     std::size_t end = begin;
@@ -182,8 +205,6 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
   // 3. Frame-wide state, handed to each build of the lit program as it is first used.
-  chooseLights(frame, planes);
-  stats.lights = static_cast<std::uint32_t>(litFrame_.lights.size());
   litFrame_.viewProjection = viewProjection;
   const DirectionalLight& sun = frame.sun;
   litFrame_.sunColor = sun.enabled ? sun.color * sun.intensity : glm::vec3(0);
@@ -232,11 +253,22 @@ void GlScenePass::chooseLights(const Frame& frame, const glm::vec4 (&planes)[6])
   }
 }
 
-void GlScenePass::useProgram(bool fogPerPixel) {
-  const bool localLights = !litFrame_.lights.empty();
-  const std::size_t which = (localLights ? 2 : 0) + (fogPerPixel ? 1 : 0);
+bool GlScenePass::reachedByLight(const glm::vec3& center, float radius) const {
+  for (const Light* l : litFrame_.lights) {
+    if (glm::distance(center, l->position) > l->range + radius) continue;
+    if (l->type != LightType::Spot || glm::length(l->direction) == 0) return true;
+    // The cone the lit program fades to nothing at (GlLitProgram::set).
+    const float halfAngle = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f)) * 0.5f;
+    if (sphereTouchesCone(center, radius, l->position, glm::normalize(l->direction), halfAngle)) return true;
+  }
+  return false;
+}
+
+void GlScenePass::useProgram(bool lit, bool fogPerPixel) {
+  const std::size_t lights = lit ? litFrame_.lights.size() : 0;
+  const std::size_t which = lights * 2 + (fogPerPixel ? 1 : 0);
   std::unique_ptr<GlLitProgram>& program = programs_[which];
-  if (!program) program = std::make_unique<GlLitProgram>(localLights, fogPerPixel);
+  if (!program) program = std::make_unique<GlLitProgram>(static_cast<int>(lights), fogPerPixel);
   if (inUse_ == program.get()) return;
   inUse_ = program.get();
   program->use();
@@ -253,10 +285,10 @@ void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first,
     const Visible& head = items[begin];
     std::size_t end = begin + 1;
     while (end < items.size() && items[end].mesh == head.mesh && items[end].mirrored == head.mirrored &&
-           items[end].fogPerPixel == head.fogPerPixel)
+           items[end].fogPerPixel == head.fogPerPixel && items[end].lit == head.lit)
       ++end;
 
-    useProgram(head.fogPerPixel);
+    useProgram(head.lit, head.fogPerPixel);
     if (head.mirrored != mirrored) {
       mirrored = head.mirrored;
       glFrontFace(mirrored ? GL_CCW : GL_CW);

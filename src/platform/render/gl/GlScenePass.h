@@ -28,7 +28,8 @@ struct GlMesh {
 };
 
 // The 3D view: culls, sorts (opaque by mesh and front to back, transparent back to front)
-// and draws the frame's items with the lit program (GlLitProgram, in the builds they need).
+// and draws the frame's items with the lit program (GlLitProgram, in the builds they need:
+// the one looping over the local lights only for what they can reach).
 // Each item's matrix and colour travel as instance attributes, so every run of items sharing
 // a mesh is one instanced draw call; per-draw uniform changes would make the software
 // rasteriser several times slower.
@@ -53,6 +54,7 @@ class GlScenePass {
                     // sorted, that of the nearest copy of its mesh
     bool mirrored;  // the matrix turns the winding over
     bool fogPerPixel;  // its triangles are too large for fog from their corners
+    bool lit;          // a local light may reach it
   };
   struct Instance {
     glm::mat4 model;
@@ -61,14 +63,21 @@ class GlScenePass {
   };
   // Picks the local lights that reach the view into litFrame_.
   void chooseLights(const Frame& frame, const glm::vec4 (&planes)[6]);
-  // Switches to the build of the lit program for this frame's lights and that fog, made the
-  // first time it is needed and given the frame's uniforms the first time it is used in it.
-  void useProgram(bool fogPerPixel);
-  // Draws items[i] from instance first + i, one call per run of equal mesh, mirroring and fog.
+  // Whether any of the chosen lights can reach into a sphere (each gives nothing outside its
+  // range and, for a spot, outside its cone).
+  bool reachedByLight(const glm::vec3& center, float radius) const;
+  // Switches to the build of the lit program for this frame's lights (or none) and that fog,
+  // made the first time it is needed and given the frame's uniforms the first time it is
+  // used in it.
+  void useProgram(bool lit, bool fogPerPixel);
+  // Draws items[i] from instance first + i, one call per run of equal mesh, mirroring, fog
+  // and lighting.
   void drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats);
 
-  std::unique_ptr<GlLitProgram> programs_[4];  // local lights (2) or not, fog per pixel (1) or not
-  bool programSet_[4] = {};
+  // Builds by number of local lights (0 to maxLights) and fog per pixel or not.
+  static constexpr std::size_t builds = (maxLights + 1) * 2;
+  std::unique_ptr<GlLitProgram> programs_[builds];
+  bool programSet_[builds] = {};
   const GlLitProgram* inUse_ = nullptr;
   LitFrame litFrame_;
   GLuint instanceBuffer_ = 0;

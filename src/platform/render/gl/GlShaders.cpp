@@ -20,6 +20,9 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 out vec4 vShade;  // colour times sun and ambient light; alpha
+// Every build places a vertex exactly alike, so parts of one surface drawn by different
+// builds meet without cracks and equal depths stay equal.
+invariant gl_Position;
 #if LOCAL_LIGHTS || FOG_PER_PIXEL
 out vec3 vWorldPosition;
 #endif
@@ -70,11 +73,12 @@ in vec3 vWorldPosition;
 in float vFog;
 #endif
 #if LOCAL_LIGHTS
-const int MAX_LIGHTS = 16;
-uniform int uLightCount;
-uniform vec4 uLightPositionRange[MAX_LIGHTS];
-uniform vec4 uLightColorCosOuter[MAX_LIGHTS];
-uniform vec4 uLightDirectionCosInner[MAX_LIGHTS];
+// A build for each number of lights: a loop of known length is unrolled and reads its
+// uniforms at fixed places (the software rasteriser runs a loop of unknown length, and
+// gathers what it indexes, for every pixel).
+uniform vec4 uLightPositionRange[LIGHT_COUNT];
+uniform vec4 uLightColorCosOuter[LIGHT_COUNT];
+uniform vec4 uLightDirectionCosInner[LIGHT_COUNT];
 in vec3 vNormal;
 in vec3 vBase;
 flat in float vUnlit;
@@ -86,7 +90,7 @@ void main() {
   if (vUnlit < 0.5) {
     vec3 n = normalize(vNormal);
     vec3 light = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
       vec3 toLight = uLightPositionRange[i].xyz - vWorldPosition;
       float distance = length(toLight);
       vec3 l = toLight / max(distance, 1e-4);
@@ -147,9 +151,9 @@ std::string preamble(GlslDialect dialect) {
   return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-std::string litDefines(bool localLights, bool fogPerPixel) {
-  return std::string("#define LOCAL_LIGHTS ") + (localLights ? "1" : "0") + "\n#define FOG_PER_PIXEL " +
-         (fogPerPixel ? "1" : "0") + "\n";
+std::string litDefines(int lights, bool fogPerPixel) {
+  return std::string("#define LOCAL_LIGHTS ") + (lights > 0 ? "1" : "0") + "\n#define LIGHT_COUNT " +
+         std::to_string(lights) + "\n#define FOG_PER_PIXEL " + (fogPerPixel ? "1" : "0") + "\n";
 }
 
 }  // namespace
@@ -162,9 +166,9 @@ GlslDialect platformDialect() {
 #endif
 }
 
-ShaderSource litShader(GlslDialect dialect, bool localLights, bool fogPerPixel) {
-  const std::string head = preamble(dialect) + litDefines(localLights, fogPerPixel);
-  return {std::string("lit (") + (localLights ? "local lights" : "no local lights") + ", " +
+ShaderSource litShader(GlslDialect dialect, int lights, bool fogPerPixel) {
+  const std::string head = preamble(dialect) + litDefines(lights, fogPerPixel);
+  return {"lit (" + (lights > 0 ? std::to_string(lights) + (lights == 1 ? " local light" : " local lights") : "no local lights") + ", " +
               (fogPerPixel ? "fog per pixel" : "fog per vertex") + ")",
           head + litVertex, head + litFragment};
 }
@@ -175,8 +179,8 @@ ShaderSource overlayShader(GlslDialect dialect) {
 
 std::vector<ShaderSource> allShaders(GlslDialect dialect) {
   std::vector<ShaderSource> all;
-  for (const bool localLights : {false, true})
-    for (const bool fogPerPixel : {false, true}) all.push_back(litShader(dialect, localLights, fogPerPixel));
+  for (int lights = 0; lights <= litShaderMaxLights; ++lights)
+    for (const bool fogPerPixel : {false, true}) all.push_back(litShader(dialect, lights, fogPerPixel));
   all.push_back(overlayShader(dialect));
   return all;
 }

@@ -22,8 +22,10 @@ struct ShaderSource {
   std::string fragment;
 };
 
-// The lit program in one of its four builds (see GlLitProgram).
-ShaderSource litShader(GlslDialect dialect, bool localLights, bool fogPerPixel);
+// The lit program in one of its builds (see GlLitProgram): for 0 to litShaderMaxLights local
+// lights, with fog per pixel or per vertex.
+inline constexpr int litShaderMaxLights = 16;
+ShaderSource litShader(GlslDialect dialect, int lights, bool fogPerPixel);
 // The overlay's textured, tinted program (see GlOverlayPass).
 ShaderSource overlayShader(GlslDialect dialect);
 // Every build of every program, for checks that compile them all.
