@@ -279,6 +279,26 @@ TEST_F(NavAgentsTest, TwoAgentsPassEachOtherHeadOn) {
   EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
 }
 
+// Standing, an agent steers round nothing (it wants no speed); set off again, it does.
+TEST_F(NavAgentsTest, AgentsThatStoodStillStepAsideOnceTheyWalkAgain) {
+  const AgentId east = crowd->add({-15, 0, -10}, {});
+  const AgentId west = crowd->add({-5, 0, -10}, {});
+  crowd->setDestination(east, {-5, 0, -10});
+  crowd->setDestination(west, {-15, 0, -10});
+  crowd->stop(east);
+  crowd->stop(west);
+  run(1.0f);
+  crowd->resume(east);
+  crowd->resume(west);
+  float closest = 100.0f;
+  runUntil(
+      10.0f, [&] { return crowd->remainingDistance(east) < 0.06f && crowd->remainingDistance(west) < 0.06f; },
+      [&] { closest = std::min(closest, glm::length(crowd->position(east) - crowd->position(west))); });
+  EXPECT_LT(crowd->remainingDistance(east), 0.1f);
+  EXPECT_LT(crowd->remainingDistance(west), 0.1f);
+  EXPECT_GT(closest, 0.6f) << "they walked through each other";
+}
+
 TEST_F(NavAgentsTest, StandingAgentsArePushedApartAndStayInTheWayOfWalkers) {
   // Dropped into one another: one never sent anywhere, one stopped before it set off. They
   // part all the same.

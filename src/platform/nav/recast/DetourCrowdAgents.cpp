@@ -161,10 +161,16 @@ void DetourCrowdAgents::fitQueryRanges(float dt) {
     const float walking = s.params.radius * kWalkingReach;
     const float touching =
         s.params.radius + largestRadius_ + 2.0f * largestSpeed_ * dt + kStandingReachSlack;
-    const float reach = standing(a) ? std::min(walking, touching) : walking;
+    const bool stands = standing(a);
+    const float reach = stands ? std::min(walking, touching) : walking;
     // Walls were gathered for the shorter reach while it stood: gather them afresh.
     if (reach > a.params.collisionQueryRange) a.boundary.reset();
     a.params.collisionQueryRange = reach;
+    // Avoidance picks among velocities no faster than the agent wants to go, so for one that
+    // wants none it samples nothing but a standstill (a tenth of the crowd's update for a crowd
+    // that mostly stands and shoots): it is left out, and the wished standstill taken as it is.
+    if (stands) a.params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    else a.params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   }
 }
 
