@@ -43,7 +43,9 @@ class NavAgents {
   virtual bool hasPath(AgentId agent) const = 0;
   virtual bool pathPending(AgentId agent) const = 0;
   virtual NavPathStatus pathStatus(AgentId agent) const = 0;
-  // Along the path, to the destination (or the end of a partial path); 0 without one.
+  // Along the path, to the destination (or the end of a partial path); 0 without one. While a
+  // way to a destination 20 m or more off in a straight line is still planned, that straight
+  // distance (no way there is shorter).
   virtual float remainingDistance(AgentId agent) const = 0;
 
   virtual Vec3 position(AgentId agent) const = 0;
