@@ -251,6 +251,7 @@ test('two fingers at once: the joystick held while the other thumb looks and tap
     await fingers('stick+pad');
     for (let i = 1; i <= 30; ++i) {
       await touch.move(right, from.x + 8 * i, from.y);
+      if (i === 20) await game.shot('09-two-thumbs');
       if (i === 10) {
         await fingers('stick+pad+fire');
         const fire = await touch.press('Canvas/HUD/Fire');
