@@ -74,19 +74,21 @@ class Thumb {
     await this.game.frames(1);
   }
 
-  // Until the view is within `tolerance` degrees of `path`; the thumb stays down.
-  async follow(path, tolerance = 0.12, ms = 15000) {
+  // Drags until the view is within `tolerance` degrees of `path`, for at most `ms`; the
+  // thumb stays down. How far off the view is then.
+  async follow(path, tolerance = 0.12, ms = 3000) {
     if (this.id === null) await this.grip();
     // The pad's degrees per pixel as the game has them now (the sights lower them), then as
     // the view is seen to turn.
     const [sensitivity, pad] = await Promise.all([this.game.ask('field @LookControl LookControl.sensitivity'),
       this.game.ask('field Canvas/HUD/LookPad VirtualControl.sensitivity')]);
-    let perPixel = sensitivity * pad;
+    const known = sensitivity * pad;
+    let perPixel = known;
     const started = Date.now();
     let off = await offset(this.game, path);
     while (Math.abs(off.yaw) > tolerance || Math.abs(off.pitch) > tolerance) {
-      if (Date.now() - started > ms) throw new Error(`the view would not settle on ${path}: ${JSON.stringify(off)}`);
-      const clamp = (p) => Math.max(-40, Math.min(40, p));
+      if (Date.now() - started > ms) break;
+      const clamp = (p) => Math.max(-60, Math.min(60, p));
       // Right turns right, up looks up; a little short of the whole way, as the view lags.
       const dx = clamp(Math.round((0.8 * off.yaw) / perPixel)), dy = clamp(Math.round((-0.8 * off.pitch) / perPixel));
       if (Math.hypot(this.at.x + dx - this.home.x, this.at.y + dy - this.home.y) > this.reach) {
@@ -99,7 +101,9 @@ class Thumb {
       await this.game.frames(2);
       off = await offset(this.game, path);
       const turned = wrap(off.view.yaw - before.yaw);
-      if (Math.abs(dx) >= 8 && Math.abs(turned) > 0) perPixel = 0.5 * perPixel + 0.5 * Math.abs(turned / dx);
+      // (Recoil turns the view too: the estimate stays within a factor of two of the fields'.)
+      if (Math.abs(dx) >= 8 && Math.abs(turned) > 0)
+        perPixel = Math.min(2 * known, Math.max(known / 2, 0.5 * perPixel + 0.5 * Math.abs(turned / dx)));
     }
     return off;
   }
@@ -154,13 +158,21 @@ test('touch alone plays from the main menu through the cut-scene to level 1 won'
     await game.until(async () => (await game.ask('field @LookControl LookControl.sensitivity')) < (await game.ask('field @LookControl LookControl.sensitivityAmt')), 'through the sights', 5000);
 
     const targets = async () => Number(await game.ask('text Canvas/HUD/Targets/Count'));
+    // How the player stands, for the messages of what goes wrong.
+    const standing = async () => `hit points ${await game.ask('field Player PlayerCharacter.hitPoints')}, ` +
+      `game ${await game.ask('field GameManager GameManager.gameState')}`;
     assert.equal(await targets(), 3);
     const soldier = (name) => `Level 1/Content/${name}`;
     const head = (name) => `${soldier(name)}/Model/Hips/Torso/Head`;
     // The guard by the hut, the patrol on its round: a head shot each.
     const thumb = new Thumb(game, touch);
+    const settled = async (path, tolerance) => {
+      const off = await thumb.follow(path, tolerance, 15000);
+      assert.ok(Math.abs(off.yaw) <= tolerance && Math.abs(off.pitch) <= tolerance,
+        `the view would not settle on ${path}: ${JSON.stringify(off)}, ${await standing()}`);
+    };
     for (const [name, left] of [['Guard', 2], ['Patrol', 1]]) {
-      await thumb.follow(head(name));
+      await settled(head(name), 0.12);
       await game.shot(`06-aim-${name.toLowerCase()}`);
       await fire(game, touch);
       await game.until(async () => (await targets()) === left, `${name} down`, 3000);
@@ -179,7 +191,11 @@ test('touch alone plays from the main menu through the cut-scene to level 1 won'
     await game.shot('07-sentry-alerted');
     const inSight = async () => String(await game.ask('sight')).startsWith(`${sentry}/`);
     for (let shot = 0; shot < 8 && (await targets()) > 0; ++shot) {
-      await game.until(async () => { await thumb.follow(head('Sentry'), 0.1); return inSight(); }, 'the sentry in the crosshair', 30000);
+      await game.until(async () => {
+        if ((await game.ask('field GameManager GameManager.gameState')) !== 'Gameplay') throw new Error(`the level ended: ${await standing()}`);
+        await thumb.follow(head('Sentry'), 0.1, 1000);
+        return inSight();
+      }, 'the sentry in the crosshair', 30000);
       await game.shot(`07-aim-sentry-${shot}`);
       await fire(game, touch);
       await game.until(async () => (await targets()) === 0, 'the sentry down', 700).catch(() => {});
