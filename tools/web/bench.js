@@ -11,12 +11,17 @@
 //   the loading screen's timed fill included;
 // - frame: level 1's play-through script played by bench_play drawn at 1280x720 each frame,
 //   natively (bench_play --draw, Mesa's llvmpipe) and in the page (bench_play built for the
-//   browser, build/web-bench/), one after the other in each round, a fresh data folder for each;
+//   browser, build/web-bench/) on each of chromium's software WebGL 2 set-ups (SwiftShader,
+//   and llvmpipe through ANGLE), one after the other in each round, a fresh data folder for each;
+//   the figure is the median of the rounds' ratios of page to native median frame, with the
+//   processor time of the whole play beside it (natively the process's, in the page its
+//   renderer's and GPU process's, the WebAssembly compile included), which a busy machine
+//   moves less than wall time;
 // - memory: the tab's renderer process at its peak (VmHWM) while the page plays level 1 drawn,
 //   the GPU process beside it, and the WebAssembly heap at the end.
 // Each figure is the median of the rounds (three unless told); a round runs every measurement
 // once, so a machine that slows part-way slows all alike.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname, basename } from 'node:path';
@@ -54,11 +59,18 @@ function scratchDir(prefix) {
   return d;
 }
 
-async function chromium() {
+// The browser's WebGL 2, both software: SwiftShader (what the browser tests use, chromium's
+// own) or Mesa's llvmpipe through ANGLE's OpenGL ES backend on EGL, the rasteriser the native
+// play draws with, so that the two differ only by what the browser adds.
+const webgl = {
+  swiftshader: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  llvmpipe: ['--use-angle=gl-egl', '--use-gl=angle', '--ignore-gpu-blocklist'],
+};
+
+async function chromium(rasteriser = 'swiftshader') {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--window-size=1280,720'];
+  const args = ['--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--window-size=1280,720', ...webgl[rasteriser]];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath, headless: true, userDataDir: scratchDir('commando-bench-chromium-'), args,
     defaultViewport: { width: 1280, height: 720 } });
@@ -171,29 +183,59 @@ function benchArguments(dataDir, scriptPath, configPath) {
   return ['--draw', '--mix', '--config', configPath, '--data-dir', dataDir, scriptPath];
 }
 
-// Level 1 drawn natively: bench_play's JSON line.
+// Level 1 drawn natively: bench_play's JSON line, and the processor time of the whole play
+// (every thread, the rasteriser's included), from the shell's `times`.
 function nativeFrame() {
-  const out = execFileSync(nativePlay, benchArguments(scratchDir('commando-bench-data-'), join(root, script), join(root, config)),
+  const args = benchArguments(scratchDir('commando-bench-data-'), join(root, script), join(root, config));
+  const run = spawnSync('sh', ['-c', '"$0" "$@"; code=$?; times >&2; exit $code', nativePlay, ...args],
     { cwd: root, encoding: 'utf8', maxBuffer: 1 << 26 });
-  return JSON.parse(out.trim().split('\n').pop());
+  if (run.status !== 0) throw new Error(`bench_play exited ${run.status}: ${run.stderr.trim().split('\n').slice(-3).join('; ')}`);
+  const children = run.stderr.trim().split('\n').pop().match(/(\d+)m([\d.]+)s\s+(\d+)m([\d.]+)s/);
+  const cpu = children ? 60 * children[1] + Number(children[2]) + 60 * children[3] + Number(children[4]) : null;
+  return { ...JSON.parse(run.stdout.trim().split('\n').pop()), cpuSeconds: cpu };
+}
+
+// Processor seconds used so far by each of the browser's renderer and GPU processes.
+function browserCpu(browser) {
+  const ticks = 100;  // USER_HZ of Linux's /proc
+  const used = new Map();
+  for (const type of ['renderer', 'gpu-process'])
+    for (const { pid } of processes(browser, type)) {
+      try {
+        const f = readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const fields = f.slice(f.lastIndexOf(')') + 2).split(' ');
+        used.set(pid, (Number(fields[11]) + Number(fields[12])) / ticks);  // utime, stime
+      } catch { /* gone */ }
+    }
+  return used;
 }
 
 // Level 1 drawn in the page: bench_play's JSON line, and the tab's memory.
-async function pageFrame(benchUrl) {
-  const browser = await chromium();
+async function pageFrame(benchUrl, rasteriser) {
+  const browser = await chromium(rasteriser);
   try {
     const [page] = await browser.pages();
     const waitFor = await timedConsole(page);
     const privatePeak = watchPrivateMemory(browser);
+    const cpuBefore = browserCpu(browser);
     const query = benchArguments('/data', `/${script}`, `/${config}`).map((a) => `arg=${encodeURIComponent(a)}`).join('&');
     await page.goto(`${benchUrl}bench.html?${query}`);
     const { event } = await waitFor((e) => 'median_ms' in e, 'level 1 played in the page', 900000);
+    let cpuSeconds = 0;
+    for (const [pid, seconds] of browserCpu(browser)) cpuSeconds += seconds - (cpuBefore.get(pid) || 0);
+    const renderer = await page.evaluate(() => {
+      const g = document.createElement('canvas').getContext('webgl2');
+      const info = g && g.getExtension('WEBGL_debug_renderer_info');
+      return info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+    });
+    if (!renderer.includes(rasteriser === 'llvmpipe' ? 'llvmpipe' : 'SwiftShader'))
+      throw new Error(`the page drew with "${renderer}", not ${rasteriser}`);
     const heapMb = await page.evaluate(() => (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength : 0) / 1048576);
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
     const metrics = await session.send('Performance.getMetrics').catch(() => ({ metrics: [] }));
     const jsHeap = (metrics.metrics || []).find((m) => m.name === 'JSHeapTotalSize');
-    return { ...event, rendererPeakMb: largest(processes(browser, 'renderer'), 'peakMb'), rendererPrivateMb: privatePeak(),
+    return { ...event, cpuSeconds, rendererPeakMb: largest(processes(browser, 'renderer'), 'peakMb'), rendererPrivateMb: privatePeak(),
       gpuPeakMb: largest(processes(browser, 'gpu-process'), 'peakMb'), wasmHeapMb: heapMb,
       jsHeapMb: jsHeap ? jsHeap.value / 1048576 : null };
   } finally {
@@ -228,7 +270,7 @@ async function main() {
   }
   if (!existsSync(join(benchSite, 'bench_play.wasm'))) throw new Error('no benchmark page in build/web-bench');
   const game = await serve(site), bench = await serve(benchSite);
-  const starts = [], natives = [], pages = [];
+  const starts = [], natives = [], pages = [], mesaPages = [];
   try {
     for (let r = 1; r <= rounds; ++r) {
       say(`round ${r}/${rounds}: page start to the main menu`);
@@ -236,7 +278,9 @@ async function main() {
       say(`round ${r}/${rounds}: level 1 drawn natively`);
       natives.push(nativeFrame());
       say(`round ${r}/${rounds}: level 1 drawn in the page`);
-      pages.push(await pageFrame(bench.url));
+      pages.push(await pageFrame(bench.url, 'swiftshader'));
+      say(`round ${r}/${rounds}: level 1 drawn in the page on llvmpipe`);
+      mesaPages.push(await pageFrame(bench.url, 'llvmpipe'));
     }
   } finally {
     game.child.kill();
@@ -255,10 +299,22 @@ async function main() {
       script, size: [1280, 720], frames: of(pages, 'frames'), nativeFrames: of(natives, 'frames'),
       native: { median_ms: of(natives, 'median_ms'), p95_ms: of(natives, 'p95_ms'), p99_ms: of(natives, 'p99_ms') },
       page: { median_ms: of(pages, 'median_ms'), p95_ms: of(pages, 'p95_ms'), p99_ms: of(pages, 'p99_ms') },
+      // Each round's page and native play ran one after the other: their ratio is the least
+      // touched by a machine whose load changes between rounds.
+      ratios: pages.map((p, i) => p.median_ms / natives[i].median_ms),
+      ratio: median(pages.map((p, i) => p.median_ms / natives[i].median_ms)),
+      nativeCpuSeconds: of(natives, 'cpuSeconds'), pageCpuSeconds: of(pages, 'cpuSeconds'),
+      cpuRatio: median(pages.map((p, i) => p.cpuSeconds / natives[i].cpuSeconds)),
+      // The same page drawing through llvmpipe, the native play's rasteriser.
+      pageLlvmpipe: { median_ms: of(mesaPages, 'median_ms'), p95_ms: of(mesaPages, 'p95_ms'), p99_ms: of(mesaPages, 'p99_ms') },
+      ratiosLlvmpipe: mesaPages.map((p, i) => p.median_ms / natives[i].median_ms),
+      ratioLlvmpipe: median(mesaPages.map((p, i) => p.median_ms / natives[i].median_ms)),
+      pageLlvmpipeCpuSeconds: of(mesaPages, 'cpuSeconds'),
+      cpuRatioLlvmpipe: median(mesaPages.map((p, i) => p.cpuSeconds / natives[i].cpuSeconds)),
     },
     memory: { rendererPeakMb: of(pages, 'rendererPeakMb'), rendererPrivateMb: of(pages, 'rendererPrivateMb'), gpuPeakMb: of(pages, 'gpuPeakMb'), wasmHeapMb: of(pages, 'wasmHeapMb'),
       jsHeapMb: of(pages, 'jsHeapMb'), nativePeakMb: of(natives, 'peak_mb') },
-    exits: { native: natives.map((n) => n.exit), page: pages.map((p) => p.exit) },
+    exits: { native: natives.map((n) => n.exit), page: pages.map((p) => p.exit), pageLlvmpipe: mesaPages.map((p) => p.exit) },
   };
   process.stdout.write(JSON.stringify(result) + '\n');
 }

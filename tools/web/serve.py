@@ -66,8 +66,11 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
-        if os.path.isdir(path) or not os.path.isfile(path):
-            return super().send_head()  # folders, their index, and what is not there
+        # A folder's address ending in / is its index.html, compressed like any file.
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            return super().send_head()  # a folder's redirect or listing, and what is not there
         chosen, encoding = choose(path, self.headers.get("Accept-Encoding"))
         try:
             f = open(chosen, "rb")

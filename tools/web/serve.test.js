@@ -64,7 +64,9 @@ test('the server sends the best compressed copy the browser accepts, the file it
     // Only a gzip copy beside it.
     ['/game.js', 'gzip, deflate, br', 'game.js.gz', 'gzip', 'text/javascript'],
     ['/index.html', 'gzip, br', 'index.html.gz', 'gzip', 'text/html'],
-    ['/?x=1', 'gzip', null, null, 'text/html'],  // a folder: its listing or index, never a copy
+    // The folder's own address is its index.html.
+    ['/', 'gzip', 'index.html.gz', 'gzip', 'text/html'],
+    ['/?from=home-screen', 'br', 'index.html', undefined, 'text/html'],
     // No copy at all.
     ['/plain.data', 'gzip, br', 'plain.data', undefined, 'application/octet-stream'],
     // Copies older than the file are never sent.
@@ -77,10 +79,6 @@ test('the server sends the best compressed copy the browser accepts, the file it
     const reply = await get(path, accept);
     assert.equal(reply.status, 200, what);
     assert.equal(reply.headers['content-type'].split(';')[0], type, what);
-    if (copy === null) {
-      assert.equal(reply.headers['content-encoding'], undefined, what);
-      continue;
-    }
     assert.equal(reply.body, `content of ${copy}`, what);
     assert.equal(reply.headers['content-encoding'], encoding, what);
     assert.equal(Number(reply.headers['content-length']), reply.body.length, what);
@@ -94,6 +92,6 @@ test('the server answers HEAD with the copy\'s headers and no body, and a missin
   assert.equal(head.headers['content-encoding'], 'gzip');
   assert.equal(Number(head.headers['content-length']), 'content of game.wasm.gz'.length);
   assert.equal(head.body, '');
-  for (const path of ['/missing.wasm', '/missing.wasm.gz'])
+  for (const path of ['/missing.wasm', '/missing.wasm.gz', '/missing/'])
     assert.equal((await get(path, 'gzip, br')).status, 404, path);
 });
