@@ -41,12 +41,15 @@ json floatJson(float f) {
   // time here); below the normal range, where six digits were always written, the rounds stay.
   if (!std::isfinite(f)) return nullptr;
   char buf[32];
+#ifdef __cpp_lib_to_chars
   if (f == 0.0f || std::abs(f) >= std::numeric_limits<float>::min()) {
     const char* end = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific).ptr;
     double value = 0.0;
     std::from_chars(buf, end, value);
     return value;
   }
+#endif
+  // (The browser build's C++ library has no floating-point to_chars: every float goes this way.)
   for (int precision = 6; precision <= 9; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(f));
     if (std::strtof(buf, nullptr) == f) break;
