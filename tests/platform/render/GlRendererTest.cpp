@@ -260,8 +260,8 @@ TEST_F(GlRendererTest, OnlyWhatALocalLightReachesIsShadedWithIt) {
       ASSERT_EQ(at(lit, x, y), at(dark, x, y)) << "beyond the cone, pixel " << x << ", " << y;
 }
 
-// Each number of lights has a build of its own: every lamp lights the floor under it, and
-// between them stays dark, with one lamp up to the most the renderer takes.
+// Every lamp lights the floor under it and between them stays dark, from one lamp up to the
+// most the renderer takes, in the builds made for that many or padded with dark lights.
 TEST_F(GlRendererTest, EveryLampLightsWhateverTheirNumber) {
   Frame& frame = renderer->frame();
   darkViewFromAbove({0, 10, 0});
@@ -484,8 +484,9 @@ TEST_F(GlRendererTest, EveryShaderCompilesForTheDesktopAndForWebGl2) {
   if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) GTEST_SKIP() << "no OpenGL ES 3.0 shaders here";
   for (const GlslDialect dialect : {GlslDialect::Desktop, GlslDialect::Es}) {
     const std::vector<ShaderSource> shaders = allShaders(dialect);
-    // The lit program for 0 to litShaderMaxLights lights, each with both fogs; the overlay's.
-    EXPECT_EQ(shaders.size(), static_cast<std::size_t>((litShaderMaxLights + 1) * 2 + 1));
+    // The lit program for none, 1, 2, 4, 8 and 16 lights, each with both fogs; the overlay's.
+    EXPECT_EQ(litShaderLightCounts(), (std::vector<int>{0, 1, 2, 4, 8, litShaderMaxLights}));
+    EXPECT_EQ(shaders.size(), 6u * 2 + 1);
     for (const ShaderSource& shader : shaders) {
       EXPECT_EQ(shader.vertex.rfind(dialect == GlslDialect::Es ? "#version 300 es\n" : "#version 330 core\n", 0), 0u)
           << shader.name;

@@ -46,7 +46,8 @@ void GlLitProgram::set(const LitFrame& frame) const {
     const glm::vec3 dir = glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
     directionCosInner[i] = glm::vec4(dir, std::cos(halfAngle * 0.8f));
   }
-  // A frame with fewer lights than the build (never asked for) leaves the rest dark.
+  // The build's loop may be longer than the frame's lights: the rest are dark (no colour,
+  // and no cone to fade), adding nothing.
   for (std::size_t i = count; i < static_cast<std::size_t>(lights_); ++i) {
     positionRange[i] = glm::vec4(0, 0, 0, 1);
     colorCosOuter[i] = glm::vec4(0, 0, 0, -2);

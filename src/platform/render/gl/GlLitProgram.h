@@ -27,7 +27,8 @@ struct LitFrame {
 // finely rounded enough for the two to look alike); local lights are worked out per pixel.
 // The builds leave out what a draw does not need:
 // - lights: the number of local lights it loops over, none at all for 0 (the software
-//   rasteriser runs a loop's body once for every pixel even when it has nothing to do);
+//   rasteriser runs a loop's body once for every pixel even when it has nothing to do), the
+//   frame's lights followed by dark ones where the build's loop is longer;
 // - fogPerPixel off: the fog is worked out at the vertices too, which only meshes whose
 //   triangles are small next to the fog's depth may use (the distance to the camera is
 //   nearly linear across them).

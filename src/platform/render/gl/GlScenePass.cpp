@@ -3,6 +3,7 @@
 #include "platform/render/MeshData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
@@ -265,8 +266,9 @@ bool GlScenePass::reachedByLight(const glm::vec3& center, float radius) const {
 }
 
 void GlScenePass::useProgram(bool lit, bool fogPerPixel) {
-  const std::size_t lights = lit ? litFrame_.lights.size() : 0;
-  const std::size_t which = lights * 2 + (fogPerPixel ? 1 : 0);
+  const std::size_t lights = lit && !litFrame_.lights.empty() ? std::bit_ceil(litFrame_.lights.size()) : 0;
+  const std::size_t which = (lights == 0 ? 0 : 1 + static_cast<std::size_t>(std::countr_zero(lights))) * 2 +
+                            (fogPerPixel ? 1 : 0);
   std::unique_ptr<GlLitProgram>& program = programs_[which];
   if (!program) program = std::make_unique<GlLitProgram>(static_cast<int>(lights), fogPerPixel);
   if (inUse_ == program.get()) return;

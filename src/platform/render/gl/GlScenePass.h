@@ -74,8 +74,11 @@ class GlScenePass {
   // and lighting.
   void drawRuns(const std::vector<Visible>& items, std::size_t first, FrameStats& stats);
 
-  // Builds by number of local lights (0 to maxLights) and fog per pixel or not.
-  static constexpr std::size_t builds = (maxLights + 1) * 2;
+  // Builds by number of local lights (none, or 2^k for k = 0 to 4: a frame's lights rounded up
+  // to the next of those, the rest of the loop dark, so that few builds are ever compiled) and
+  // fog per pixel or not.
+  static constexpr std::size_t builds = 6 * 2;
+  static_assert(maxLights == 16);
   std::unique_ptr<GlLitProgram> programs_[builds];
   bool programSet_[builds] = {};
   const GlLitProgram* inUse_ = nullptr;

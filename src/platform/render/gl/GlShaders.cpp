@@ -177,9 +177,15 @@ ShaderSource overlayShader(GlslDialect dialect) {
   return {"overlay", preamble(dialect) + overlayVertex, preamble(dialect) + overlayFragment};
 }
 
+std::vector<int> litShaderLightCounts() {
+  std::vector<int> counts{0};
+  for (int lights = 1; lights <= litShaderMaxLights; lights *= 2) counts.push_back(lights);
+  return counts;
+}
+
 std::vector<ShaderSource> allShaders(GlslDialect dialect) {
   std::vector<ShaderSource> all;
-  for (int lights = 0; lights <= litShaderMaxLights; ++lights)
+  for (const int lights : litShaderLightCounts())
     for (const bool fogPerPixel : {false, true}) all.push_back(litShader(dialect, lights, fogPerPixel));
   all.push_back(overlayShader(dialect));
   return all;

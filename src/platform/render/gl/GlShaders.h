@@ -22,9 +22,11 @@ struct ShaderSource {
   std::string fragment;
 };
 
-// The lit program in one of its builds (see GlLitProgram): for 0 to litShaderMaxLights local
-// lights, with fog per pixel or per vertex.
+// The lit program in one of its builds (see GlLitProgram): for `lights` local lights, none
+// or a power of two up to litShaderMaxLights, with fog per pixel or per vertex.
 inline constexpr int litShaderMaxLights = 16;
+// The builds there are for a frame's number of lights: 0, 1, 2, 4, ... litShaderMaxLights.
+std::vector<int> litShaderLightCounts();
 ShaderSource litShader(GlslDialect dialect, int lights, bool fogPerPixel);
 // The overlay's textured, tinted program (see GlOverlayPass).
 ShaderSource overlayShader(GlslDialect dialect);
