@@ -1,6 +1,8 @@
 // The panels against the shipped reference server, run in-process on a free loopback port.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <thread>
 
 #include "PromoFixture.h"
@@ -19,11 +21,12 @@ struct ReferenceServerTest : ::testing::Test, testing_support::PromoFixture {
   std::thread serving;
 
   void SetUp() override {
-    const int port = server.bind("127.0.0.1", 0);
+    port = server.bind("127.0.0.1", 0);
     serving = std::thread([this] { server.run(); });
     for (int i = 0; i < 5000 && !server.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     crosspromoHelper::Api = "http://127.0.0.1:" + std::to_string(port);
   }
+  int port = 0;
   void TearDown() override {
     server.stop();
     serving.join();
@@ -68,4 +71,20 @@ TEST_F(ReferenceServerTest, WithTheServerGoneThePanelsStayHidden) {
   EXPECT_EQ(kids(*big), (std::vector<bool>{false, false, false}));
   EXPECT_FALSE(big->model);
   EXPECT_TRUE(engine.log().warnings().empty()) << "no server is no fault: the game just shows no promotion";
+}
+
+// The game in a browser asks from the page's origin: each reply, found or not, lets any page
+// read it.
+TEST_F(ReferenceServerTest, EveryReplyMayBeReadByAPageFromAnotherOrigin) {
+  httplib::Client client("127.0.0.1", port);
+  const auto record = client.Get("/selfPromo/com.some.game", {{"Origin", "http://192.0.2.7:8080"}});
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->status, 200);
+  const std::string picture = nlohmann::json::parse(record->body).at("url");
+  for (const std::string& path : {std::string("/selfPromo/com.some.game"), std::string("/scrape/data"),
+                                 picture.substr(picture.find("/pictures/")), std::string("/pictures/missing.png")}) {
+    const auto r = client.Get(path, {{"Origin", "http://192.0.2.7:8080"}});
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*") << path << " (HTTP " << r->status << ")";
+  }
 }

@@ -13,6 +13,9 @@ PromoServer::PromoServer(PromoCatalogue catalogue)
   // One reply per connection: a game asks a handful of times per scene, and no idle
   // connection holds up stopping the server.
   server_->set_keep_alive_max_count(1);
+  // The game in a browser reads it from another origin (the page's): every reply may be read
+  // by any page. The records and pictures are public and no request carries credentials.
+  server_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
   routes();
 }
 
