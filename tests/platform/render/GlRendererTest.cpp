@@ -260,6 +260,47 @@ TEST_F(GlRendererTest, OnlyWhatALocalLightReachesIsShadedWithIt) {
       ASSERT_EQ(at(lit, x, y), at(dark, x, y)) << "beyond the cone, pixel " << x << ", " << y;
 }
 
+// A large item a light reaches only part of is drawn with the light inside the box of pixels
+// the light can reach and without it around that box: the same pixels, box edges included,
+// as the item drawn lit whole (which it is when a second lamp far off makes the lights' box
+// nearly the whole view).
+TEST_F(GlRendererTest, ALargeItemIsShadedWithTheLightsOnlyInTheirBoxToTheSamePixels) {
+  Frame& frame = renderer->frame();
+  darkViewFromAbove({0, 10, 0}, glm::vec3(0.2f));
+  const MeshId floor = renderer->createMesh(makePlane(40, 40, 20, 20));
+  Light near, far;
+  near.position = {-2, 0.5f, -1};
+  near.range = 1.5f;
+  near.intensity = 3;
+  far.position = {5, 0.5f, 3.5f};
+  far.range = 0.5f;
+  far.intensity = 3;
+  add(floor, glm::mat4(1), {1, 1, 1, 1});
+  frame.lights.push_back(near);
+  const Image split = draw();
+  EXPECT_EQ(renderer->lastFrameStats().litDrawn, 1u);
+  EXPECT_GT(renderer->lastFrameStats().drawCalls, 1u) << "the floor drawn in its lit box and around it";
+  add(floor, glm::mat4(1), {1, 1, 1, 1});
+  frame.lights.push_back(near);
+  frame.lights.push_back(far);
+  const Image whole = draw();
+  EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << "the lights' box is most of the view";
+  const glm::vec3 lamp = frame.camera.worldToScreenPoint({near.position.x, 0, near.position.z}, size);
+  EXPECT_GT(at(split, int(lamp.x), int(lamp.y)).x, at(split, 2, 2).x + 50) << "lit under the lamp";
+  // Every pixel but those the far lamp lights (and a margin) as in the frame drawn whole.
+  const glm::vec3 farAt = frame.camera.worldToScreenPoint({far.position.x, 0, far.position.z}, size);
+  const glm::vec3 farEdge = frame.camera.worldToScreenPoint({far.position.x + 1, 0, far.position.z}, size);
+  const float keepOut = glm::distance(glm::vec2(farAt), glm::vec2(farEdge));
+  int compared = 0;
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) {
+      if (glm::distance(glm::vec2(x, y), glm::vec2(farAt)) < keepOut) continue;
+      ASSERT_EQ(at(split, x, y), at(whole, x, y)) << "pixel " << x << ", " << y;
+      ++compared;
+    }
+  EXPECT_GT(compared, size.x * size.y * 3 / 4);
+}
+
 // Every lamp lights the floor under it and between them stays dark, from one lamp up to the
 // most the renderer takes, in the builds made for that many or padded with dark lights.
 TEST_F(GlRendererTest, EveryLampLightsWhateverTheirNumber) {

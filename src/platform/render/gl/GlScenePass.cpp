@@ -3,6 +3,8 @@
 #include "platform/render/MeshData.h"
 
 #include <algorithm>
+#include <limits>
+#include <numbers>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -42,6 +44,9 @@ bool fogPerVertexFits(float side, const Environment& env) {
   if (!(side < env.fogStart)) return false;
   return side * side / (6 * (env.fogStart - side)) <= kFogTolerance * (env.fogEnd - env.fogStart);
 }
+
+// Lit items at least this large (bounding radius, metres) are split round the lights' box.
+constexpr float kSplitRadius = 2;
 
 // Whether a sphere can take any light from a cone of half-angle `halfAngle` whose tip is at
 // `apex`, opening along unit `axis`: its centre lies inside the cone or within `radius` of
@@ -126,6 +131,7 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   const auto w = static_cast<GLsizei>(std::lround(view.width)),
              h = static_cast<GLsizei>(std::lround(view.height));
   glViewport(x, y, w, h);
+  viewBox_ = {x, y, x + w, y + h};
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
   glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
@@ -141,6 +147,12 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   const glm::vec3 forward = camera.forward();
   chooseLights(frame, planes);
   stats.lights = static_cast<std::uint32_t>(litFrame_.lights.size());
+  lightBox_ = lightReach(viewProjection, camera.nearClip);
+  // A large item the lights reach (the terrain, a long wall) is drawn twice under scissor
+  // boxes where the lights reach only part of the view: with the lights inside their box,
+  // without them around it, each pixel once. Small ones are drawn lit whole.
+  const auto boxPixels = [](const PixelBox& b) { return b.empty() ? 0.0 : double(b.x1 - b.x0) * double(b.y1 - b.y0); };
+  const bool splitting = boxPixels(lightBox_) < 0.6 * boxPixels(viewBox_);
   opaque_.clear();
   transparent_.clear();
   for (const DrawItem& item : frame.draws) {
@@ -160,13 +172,15 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
       continue;
     }
     const float depth = glm::dot(center - camera.position, forward);
-    const Visible visible{&item,
+    Visible visible{&item,
                           &mesh,
                           depth,
                           depth + radius,
                           glm::determinant(glm::mat3(item.world)) < 0,
                           !fogPerVertexFits(mesh.longestSide * scale, frame.environment),
-                          reachedByLight(center, radius)};
+                          reachedByLight(center, radius),
+                          false};
+    visible.split = visible.lit && splitting && radius > kSplitRadius;
     if (visible.lit) ++stats.litDrawn;
     (item.material.transparent() ? transparent_ : opaque_).push_back(visible);
   }
@@ -177,7 +191,8 @@ void GlScenePass::draw(const Frame& frame, const std::unordered_map<MeshId, GlMe
   std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-    return a.fogPerPixel != b.fogPerPixel ? a.fogPerPixel < b.fogPerPixel : a.lit < b.lit;
+    if (a.fogPerPixel != b.fogPerPixel) return a.fogPerPixel < b.fogPerPixel;
+    return a.lit != b.lit ? a.lit < b.lit : a.split < b.split;
   });
   for (std::size_t begin = 0; begin < opaque_.size();) {
     std::size_t end = begin;
@@ -254,6 +269,52 @@ void GlScenePass::chooseLights(const Frame& frame, const glm::vec4 (&planes)[6])
   }
 }
 
+GlScenePass::PixelBox GlScenePass::lightReach(const glm::mat4& viewProjection, float nearClip) const {
+  if (litFrame_.lights.empty()) return {};
+  // Each light's reach lies within a few corners' hull: a point light's in the cube round its
+  // sphere; a spot's in the pyramid from its tip to the octagon round its cone's base one range
+  // along its axis (no point of its reach is farther along the axis than its range). The box
+  // of those corners on the screen holds the reach, with a pixel to spare; a corner near or
+  // behind the camera gives the whole view.
+  glm::vec2 low{std::numeric_limits<float>::max()}, high{std::numeric_limits<float>::lowest()};
+  const auto take = [&](const glm::vec3& p) {
+    const glm::vec4 clip = viewProjection * glm::vec4(p, 1);
+    if (!(clip.w > nearClip * 0.5f)) return false;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    low = glm::min(low, ndc);
+    high = glm::max(high, ndc);
+    return true;
+  };
+  for (const Light* l : litFrame_.lights) {
+    const float halfAngle = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f)) * 0.5f;
+    if (l->type == LightType::Spot && glm::length(l->direction) > 0 && halfAngle < glm::radians(60.0f)) {
+      const glm::vec3 axis = glm::normalize(l->direction);
+      const glm::vec3 side = glm::normalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+      const glm::vec3 up = glm::cross(axis, side);
+      const float radius = l->range * std::tan(halfAngle) / std::cos(std::numbers::pi_v<float> / 8);
+      if (!take(l->position)) return viewBox_;
+      for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * std::numbers::pi_v<float> / 4;
+        if (!take(l->position + axis * l->range + (side * std::cos(a) + up * std::sin(a)) * radius)) return viewBox_;
+      }
+    } else {
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset{corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1};
+        if (!take(l->position + offset * l->range)) return viewBox_;
+      }
+    }
+  }
+  const PixelBox& v = viewBox_;
+  const auto w = float(v.x1 - v.x0), h = float(v.y1 - v.y0);
+  const auto pixel = [](float at) { return static_cast<GLint>(std::clamp(at, -1e6f, 1e6f)); };
+  PixelBox box{pixel(std::floor(float(v.x0) + (low.x * 0.5f + 0.5f) * w)) - 1,
+               pixel(std::floor(float(v.y0) + (low.y * 0.5f + 0.5f) * h)) - 1,
+               pixel(std::ceil(float(v.x0) + (high.x * 0.5f + 0.5f) * w)) + 1,
+               pixel(std::ceil(float(v.y0) + (high.y * 0.5f + 0.5f) * h)) + 1};
+  box = {std::max(box.x0, v.x0), std::max(box.y0, v.y0), std::min(box.x1, v.x1), std::min(box.y1, v.y1)};
+  return box.empty() ? PixelBox{v.x0, v.y0, v.x0, v.y0} : box;
+}
+
 bool GlScenePass::reachedByLight(const glm::vec3& center, float radius) const {
   for (const Light* l : litFrame_.lights) {
     if (glm::distance(center, l->position) > l->range + radius) continue;
@@ -287,7 +348,8 @@ void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first,
     const Visible& head = items[begin];
     std::size_t end = begin + 1;
     while (end < items.size() && items[end].mesh == head.mesh && items[end].mirrored == head.mirrored &&
-           items[end].fogPerPixel == head.fogPerPixel && items[end].lit == head.lit)
+           items[end].fogPerPixel == head.fogPerPixel && items[end].lit == head.lit &&
+           items[end].split == head.split)
       ++end;
 
     useProgram(head.lit, head.fogPerPixel);
@@ -315,7 +377,25 @@ void GlScenePass::drawRuns(const std::vector<Visible>& items, std::size_t first,
     glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Instance, unlit)));
 
     const auto count = static_cast<GLsizei>(end - begin);
-    glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    if (!head.split) {
+      glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    } else {
+      // With the lights inside their box, then without them in the bands around it.
+      const PixelBox& v = viewBox_;
+      const PixelBox& l = lightBox_;
+      const PixelBox parts[] = {l, {v.x0, v.y0, v.x1, l.y0}, {v.x0, l.y1, v.x1, v.y1}, {v.x0, l.y0, l.x0, l.y1},
+                                {l.x1, l.y0, v.x1, l.y1}};
+      glEnable(GL_SCISSOR_TEST);
+      for (const PixelBox& part : parts) {
+        if (&part == &parts[1]) useProgram(false, head.fogPerPixel);
+        if (part.empty()) continue;
+        glScissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats.drawCalls;
+      }
+      glDisable(GL_SCISSOR_TEST);
+      --stats.drawCalls;
+    }
     ++stats.drawCalls;
     stats.drawn += static_cast<std::uint32_t>(count);
     stats.triangles +=

@@ -55,6 +55,12 @@ class GlScenePass {
     bool mirrored;  // the matrix turns the winding over
     bool fogPerPixel;  // its triangles are too large for fog from their corners
     bool lit;          // a local light may reach it
+    bool split;        // lit, and large: drawn with the lights only inside lightBox_
+  };
+  // Pixels of the framebuffer, [x0, x1) x [y0, y1), rows from the bottom.
+  struct PixelBox {
+    GLint x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   struct Instance {
     glm::mat4 model;
@@ -63,6 +69,8 @@ class GlScenePass {
   };
   // Picks the local lights that reach the view into litFrame_.
   void chooseLights(const Frame& frame, const glm::vec4 (&planes)[6]);
+  // The box of pixels outside which none of the chosen lights reaches, within viewBox_.
+  PixelBox lightReach(const glm::mat4& viewProjection, float nearClip) const;
   // Whether any of the chosen lights can reach into a sphere (each gives nothing outside its
   // range and, for a spot, outside its cone).
   bool reachedByLight(const glm::vec3& center, float radius) const;
@@ -83,6 +91,7 @@ class GlScenePass {
   bool programSet_[builds] = {};
   const GlLitProgram* inUse_ = nullptr;
   LitFrame litFrame_;
+  PixelBox viewBox_, lightBox_;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;  // bytes
   std::vector<Visible> opaque_, transparent_;
