@@ -88,3 +88,29 @@ TEST_F(ReferenceServerTest, EveryReplyMayBeReadByAPageFromAnotherOrigin) {
     EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*") << path << " (HTTP " << r->status << ")";
   }
 }
+
+// A browser's preflight, for a request it does not count as simple, on each route the game
+// asks: answered without a body, any origin and the methods the game uses allowed; the
+// desktop game's plain requests get the same records as before.
+TEST_F(ReferenceServerTest, BrowsersPreflightsAreAnsweredOnEveryRoute) {
+  httplib::Client client("127.0.0.1", port);
+  const httplib::Headers preflight{{"Origin", "http://127.0.0.1:8080"}, {"Access-Control-Request-Method", "GET"}};
+  for (const std::string path : {"/selfPromo/com.vennik.commando", "/scrape/data", "/scrape/com.vennik.commando",
+                                 "/pictures/junglestrike_large.png"}) {
+    SCOPED_TRACE(path);
+    const auto res = client.Options(path, preflight);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 204);
+    EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(res->get_header_value("Access-Control-Allow-Methods"), "GET, HEAD, OPTIONS");
+    EXPECT_TRUE(res->body.empty());
+  }
+  const auto elsewhere = client.Options("/elsewhere", preflight);
+  ASSERT_TRUE(elsewhere);
+  EXPECT_EQ(elsewhere->status, 404) << "only the game's routes are offered";
+  const auto plain = client.Get("/scrape/data");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 200);
+  EXPECT_EQ(plain->get_header_value("Content-Type"), "application/json");
+  EXPECT_FALSE(nlohmann::json::parse(plain->body).at("pakagenname").get<std::string>().empty());
+}

@@ -8,6 +8,10 @@ namespace crosspromo_server {
 
 using nlohmann::json;
 
+namespace {
+constexpr const char* kAllowedMethods = "GET, HEAD, OPTIONS";
+}  // namespace
+
 PromoServer::PromoServer(PromoCatalogue catalogue)
     : catalogue_(std::move(catalogue)), server_(std::make_unique<httplib::Server>()) {
   // One reply per connection: a game asks a handful of times per scene, and no idle
@@ -74,6 +78,15 @@ void PromoServer::routes() {
       return;
     }
     res.set_content(*png, "image/png");
+  });
+  // A browser's preflight for any of the routes above. The game's page sends a plain GET
+  // with no headers of its own (which a browser does not preflight), so nothing beyond GET
+  // and the headers every browser may send is granted; the answer may be kept for a day.
+  server_->Options(R"(/(selfPromo|scrape|pictures)/[^/]+)", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", kAllowedMethods);
+    res.set_header("Allow", kAllowedMethods);
+    res.set_header("Access-Control-Max-Age", "86400");
   });
 }
 

@@ -6,6 +6,7 @@
 //   GET /scrape/<package>      {"pakagenname", "url", "bit"}       the second other game
 //   GET /scrape/data           {"pakagenname", "url", "bit"}       the third game
 //   GET /pictures/<file>       the PNG
+//   OPTIONS on each of them    a browser's preflight (every answer allows any origin)
 //
 // Picture addresses in replies start with the server's public address (by default the
 // address it is bound to).
