@@ -73,6 +73,35 @@ TEST_F(ReferenceServerTest, WithTheServerGoneThePanelsStayHidden) {
   EXPECT_TRUE(engine.log().warnings().empty()) << "no server is no fault: the game just shows no promotion";
 }
 
+// The loading screen's splash may still be fetching when the menu replaces its scene: its
+// requests go with it, and the menu's panels fetch their records and pictures whole.
+TEST_F(ReferenceServerTest, APanelLeftMidFetchByItsSceneLeavesTheNextScenesPanelsWhole) {
+  for (const bool recordArrived : {false, true}) {
+    SCOPED_TRACE(recordArrived ? "the splash's picture in flight" : "the splash's record in flight");
+    auto* splash = panel<crossPromo_splashAd>("Splash");
+    engine.frame();
+    if (recordArrived) {
+      ASSERT_TRUE(runUntil([&] { return splash->model.has_value(); }));
+    }
+    ASSERT_EQ(web.pendingCount(), 1u);
+    engine.unloadScene();
+    engine.frame();
+    EXPECT_EQ(web.pendingCount(), 0u) << "the splash's request went with its scene";
+
+    auto* icon = panel<crossPromo_IconAd>("Icon");
+    auto* banner = panel<crosspromobanner>("Banner");
+    ASSERT_TRUE(fetched(*icon));
+    ASSERT_TRUE(fetched(*banner));
+    EXPECT_EQ(kids(*icon), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(kids(*banner), (std::vector<bool>{true, true, true}));
+    ASSERT_TRUE(pictureOf(*icon)->picture().texture);
+    EXPECT_EQ(pictureOf(*icon)->picture().rect.width, 128);
+    engine.unloadScene();
+    engine.frame();
+  }
+  EXPECT_TRUE(engine.log().warnings().empty());
+}
+
 // The game in a browser asks from the page's origin: each reply, found or not, lets any page
 // read it.
 TEST_F(ReferenceServerTest, EveryReplyMayBeReadByAPageFromAnotherOrigin) {
