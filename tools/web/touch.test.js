@@ -315,8 +315,14 @@ test('two fingers at once: the joystick held while the other thumb looks and tap
     }
     // One shot, fired while both thumbs were down.
     assert.equal(full - (await rounds()), 1, 'one round fired');
-    const shot = steps.find((s) => s.shot > 0);
-    assert.ok(shot && shot.fingers.startsWith('stick+pad') && shot.moved > 1e-3, `the shot left ${JSON.stringify(shot)}`);
+    // The shot leaves with both thumbs down and the stick pushed; the player walks on fixed
+    // physics steps, so the frame of the shot itself may have none: he moves in the frames
+    // around it.
+    const at = steps.findIndex((s) => s.shot > 0);
+    const shot = steps[at];
+    assert.ok(shot && shot.fingers.startsWith('stick+pad') && shot.stick > 0.7, `the shot left ${JSON.stringify(shot)}`);
+    const around = steps.slice(Math.max(0, at - 2), at + 3);
+    assert.ok(around.some((s) => s.moved > 1e-3), `the player stood while the shot left: ${JSON.stringify(around)}`);
     assert.ok(log.json().some((e) => e.type === 'sound' && e.clip === 'gunshot_pistol'), 'no shot heard');
     // Both thumbs up: the player stands and the view stays.
     const still = steps.slice(-5);
