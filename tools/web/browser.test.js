@@ -12,6 +12,7 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { freePort, waitForServer } from './server.js';
+import { listen } from './harness.js';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const site = join(root, 'build', 'web');
@@ -33,26 +34,6 @@ async function launch(extra = [], profile = null) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium(), headless: true, userDataDir, args,
     defaultViewport: { width: 1280, height: 720 } });
-}
-
-// Every console line of the page, and the JSON ones parsed.
-function listen(page) {
-  const lines = [], errors = [];
-  page.on('console', (m) => lines.push(m.text()));
-  page.on('pageerror', (e) => errors.push(String(e)));
-  const json = () => lines.flatMap((l) => { try { const v = JSON.parse(l); return typeof v === 'object' && v ? [v] : []; } catch { return []; } });
-  const waitFor = async (match, what, ms = 120000) => {
-    const started = Date.now();
-    for (;;) {
-      const all = json();
-      const found = all.findIndex((e, i) => match(e, i));
-      if (found >= 0) return all[found];
-      if (errors.length) throw new Error(`${what}: the page failed: ${errors.join('; ')}`);
-      if (Date.now() - started > ms) throw new Error(`${what}: not seen; the console said:\n${lines.slice(-20).join('\n')}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  };
-  return { lines, errors, json, waitFor };
 }
 
 before(async () => {
